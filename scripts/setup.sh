@@ -14,6 +14,7 @@ test_packages=(
   xvfb xauth openbox xdotool x11-utils x11-apps libx11-dev imagemagick
   clang libclang-rt-14-dev
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11
+  dpkg-dev file
 )
 
 case "${1:-play}" in
