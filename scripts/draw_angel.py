@@ -153,7 +153,6 @@ HAIR = (196, 128, 62)
 HAIR_DARK = (150, 92, 42)
 GOLD = (255, 204, 40)
 GOLD_DARK = (214, 150, 20)
-FEATHER = (226, 234, 250)
 FEATHER_LIGHT = (246, 249, 255)
 FEATHER_LINE = (140, 156, 190)
 EYE = (58, 48, 60)
@@ -164,16 +163,17 @@ BLUSH = (255, 150, 150)
 def left_wing():
     """Shapes of the left wing, back to front; the right wing mirrors it."""
     shoulder = (27.5, 41.0)
-    feathers = [(42, 27, 4.2), (27, 28, 4.4), (12, 27, 4.4), (-4, 24.5, 4.2),
-                (-20, 20.5, 4.0), (-36, 15.5, 3.6)]
+    feathers = [(42, 27, 4.2, (238, 243, 253)), (27, 28, 4.4, (230, 237, 251)),
+                (12, 27, 4.4, (222, 231, 249)), (-4, 24.5, 4.2, (214, 225, 247)),
+                (-20, 20.5, 4.0, (206, 219, 245)), (-36, 15.5, 3.6, (200, 214, 243))]
     shapes = []
-    for angle, length, half_width in feathers:
+    for angle, length, half_width, shade in feathers:
         a = math.radians(angle)
         dx, dy = -math.cos(a), -math.sin(a)
         cx, cy = shoulder[0] + dx * length / 2, shoulder[1] + dy * length / 2
         rot = math.degrees(math.atan2(dy, dx))
         shapes.append(ellipse(cx, cy, length / 2, half_width, rot,
-                              fill=FEATHER, stroke=FEATHER_LINE, width=0.8))
+                              fill=shade, stroke=FEATHER_LINE, width=0.8))
         tip = (shoulder[0] + dx * length * 0.86, shoulder[1] + dy * length * 0.86)
         mid = (shoulder[0] + dx * length * 0.45, shoulder[1] + dy * length * 0.45)
         shapes.append(Shape([mid, tip], stroke=(198, 208, 230), width=0.6, closed=False))
@@ -203,6 +203,10 @@ def robe():
     shapes = [ellipse(30.0, 86.0, 2.6, 1.5, fill=SKIN, stroke=SKIN_LINE, width=0.6),
               ellipse(39.0, 86.0, 2.6, 1.5, fill=SKIN, stroke=SKIN_LINE, width=0.6),
               Shape(body, fill=ROBE, stroke=ROBE_LINE, width=1.0)]
+    shade = path((40.0, 33.5), ((44.0, 45.0), (48.0, 68.0), (51.0, 82.8)),
+                 ((49.0, 84.0), (47.0, 84.2), (45.5, 84.0)),
+                 ((44.0, 70.0), (41.5, 50.0), (38.5, 34.0)))
+    shapes.append(Shape(shade, fill=(196, 206, 230), alpha=0.35))
     shapes += [Shape(f, stroke=ROBE_FOLD, width=0.8, closed=False) for f in folds]
     belt = path((25.6, 53.0), ((31.0, 55.0), (38.0, 55.0), (43.4, 53.0)))
     shapes.append(Shape(belt, stroke=GOLD_DARK, width=2.0, closed=False))
@@ -211,12 +215,15 @@ def robe():
                         stroke=GOLD_DARK, width=1.0, closed=False))
     shapes.append(Shape(path((34.5, 54.6), ((35.0, 58.0), (36.0, 60.0), (37.0, 62.0))),
                         stroke=GOLD_DARK, width=1.0, closed=False))
-    sleeve = path((28.8, 34.0), ((25.0, 38.0), (23.5, 44.0), (25.0, 48.5)),
-                  ((28.0, 49.5), (31.5, 48.0), (34.0, 46.5)),
-                  ((33.0, 43.5), (31.0, 40.0), (30.0, 37.5)))
+    sleeve = path((29.0, 33.5), ((25.5, 37.0), (23.0, 43.0), (23.2, 48.5)),
+                  ((26.5, 49.8), (30.5, 49.4), (33.6, 47.6)),
+                  ((33.0, 44.5), (31.5, 40.5), (30.2, 37.0)))
+    cuff = path((23.6, 46.6), ((26.5, 47.8), (30.0, 47.2), (33.0, 45.6)))
     shapes.append(ellipse(34.5, 45.0, 2.6, 3.6, fill=SKIN, stroke=SKIN_LINE, width=0.6))
     shapes.append(Shape(sleeve, fill=ROBE, stroke=ROBE_LINE, width=0.9))
     shapes.append(Shape(mirror(sleeve), fill=ROBE, stroke=ROBE_LINE, width=0.9))
+    shapes.append(Shape(cuff, stroke=ROBE_FOLD, width=0.7, closed=False))
+    shapes.append(Shape(mirror(cuff), stroke=ROBE_FOLD, width=0.7, closed=False))
     return shapes
 
 
