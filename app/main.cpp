@@ -1,0 +1,25 @@
+// Start-up: the application, the main window (its timer, then the game's start values),
+// the help window shown at once, then the main window shown on top and the event loop.
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "aide1.h"
+#include "vimbal.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));  // the same scroll bar and frames on every desktop
+    QTranslator qtFrench;  // French texts for Qt's own menus (copy, paste...)
+    if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtFrench);
+
+    ziruded::Tvimbals ziruded;
+    ziruded::Tpourlaide pourlaide;
+    pourlaide.setHandBackTo(&ziruded);
+    pourlaide.showCentred();
+    ziruded.setHelpWindow(&pourlaide);
+
+    ziruded.showCentred();
+    return QApplication::exec();
+}

@@ -1,0 +1,87 @@
+#include "aide1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+#include "looks.h"
+
+namespace ziruded {
+
+namespace {
+constexpr QSize kClientSize(621, 282);
+}
+
+Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    using namespace looks;
+    setObjectName(QStringLiteral("pourlaide"));
+    setWindowTitle(QStringLiteral("Aide"));
+    setFixedSize(kClientSize);
+    setFont(defaultFont());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kAqua);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Button1 = new QPushButton(QStringLiteral("Quitter"), this);
+    Button1->setGeometry(232, 240, 113, 33);
+    Button1->setFont(sansFont(19, true));
+    Button1->setAutoDefault(false);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setGeometry(24, 8, 569, 185);
+    Memo1->setFont(serifFont(19));
+    Memo1->setReadOnly(true);
+    Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setWordWrapMode(QTextOption::WordWrap);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setFocusPolicy(Qt::StrongFocus);  // read-only text still takes the focus, as a tab stop
+    QPalette memoPal = Memo1->palette();
+    memoPal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    Memo1->setPalette(memoPal);
+    Memo1->setPlainText(QStringList{
+        QStringLiteral("Il faut d'abord cliquer sur les flèches (de 0 à 10) pour indiquer "),
+        QStringLiteral("à l'image la vitesse de celle-ci."),
+        QStringLiteral("Le jeu consiste à cliquer sur l'ange qui bouge pour gagner des points."),
+        QStringLiteral("Les points gagnés sont indépendants d'un autre jeu."),
+        QString(),
+        QStringLiteral("Le rectangle du bas permet de garder l'image en bas tant qu'il reste en "),
+        QStringLiteral("dessous:"),
+        QStringLiteral("ce qui permet d'augmenter le clic sur l'image pour y gagner plus de points."),
+    }.join(QLatin1Char('\n')));
+
+    connect(Button1, &QPushButton::clicked, this, &Tpourlaide::Button1Click);
+    setTabOrder(Button1, Memo1);
+    Button1->setFocus();
+}
+
+void Tpourlaide::showCentred() {
+    if (!placed_) {
+        const QRect available = screen()->availableGeometry();
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
+        placed_ = true;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void Tpourlaide::Button1Click() { hide(); }
+
+void Tpourlaide::closeEvent(QCloseEvent* event) {
+    // Closed by any means, it only hides; the game goes on.
+    event->ignore();
+    hide();
+}
+
+void Tpourlaide::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (isActiveWindow() && handBackTo_ && handBackTo_->isVisible()) handBackTo_->activateWindow();
+}
+
+}  // namespace ziruded

@@ -1,0 +1,67 @@
+#include "paddle.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace ziruded {
+
+Paddle::Paddle(QWidget* parent, const QRect& geometry, QColor face) : Panel(parent, geometry, face) {
+    setMouseTracking(true);  // moves without a button held are part of the game
+}
+
+void Paddle::beginMoveDrag() {
+    drag_ = Drag{pos(), clampToParent(pressPointer_), pressButton_};
+    grabKeyboard();  // for Escape
+}
+
+void Paddle::endDrag() {
+    drag_.reset();
+    releaseKeyboard();
+}
+
+QPoint Paddle::clampToParent(QPoint global) const {
+    const QWidget* area = parentWidget();
+    const QRect bounds(area->mapToGlobal(QPoint(0, 0)), area->size());
+    return {std::clamp(global.x(), bounds.left(), bounds.right()),
+            std::clamp(global.y(), bounds.top(), bounds.bottom())};
+}
+
+void Paddle::mousePressEvent(QMouseEvent* event) {
+    if (drag_) return;  // other buttons during a drag
+    pressPointer_ = event->globalPosition().toPoint();
+    pressButton_ = event->button();
+    clickArmed_ = event->button() == Qt::LeftButton;
+    emit pressed();
+}
+
+void Paddle::mouseMoveEvent(QMouseEvent* event) {
+    if (drag_) {
+        emit dragMovedTo(drag_->startTopLeft + clampToParent(event->globalPosition().toPoint()) - drag_->startPointer);
+        return;
+    }
+    if (rect().contains(event->position().toPoint())) emit mouseMoved();
+}
+
+void Paddle::mouseReleaseEvent(QMouseEvent* event) {
+    if (drag_) {
+        if (event->button() == drag_->button) {
+            clickArmed_ = false;  // the drag takes the release
+            endDrag();
+        }
+        return;
+    }
+    const bool click = clickArmed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    clickArmed_ = false;
+    if (click) emit clicked();
+}
+
+void Paddle::keyPressEvent(QKeyEvent* event) {
+    if (drag_ && event->key() == Qt::Key_Escape) {
+        emit dragMovedTo(drag_->startTopLeft);
+        endDrag();
+        return;
+    }
+    Panel::keyPressEvent(event);
+}
+
+}  // namespace ziruded

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+namespace ziruded {
+
+// The moving picture: drawn unscaled at its top-left corner, the rest of its rectangle
+// left to the window behind. Emits clicked() for a left press and a release inside it.
+class Picture : public QWidget {
+    Q_OBJECT
+public:
+    Picture(QWidget* parent, const QRect& geometry, const QPixmap& pixmap);
+
+    // Qt pairs double clicks across a whole window; the game counts a double click only
+    // when its first press was on the play area itself. Set before each press arrives.
+    void setPairedWithPlayArea(bool paired) { pairedWithPlayArea_ = paired; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap pixmap_;
+    bool pressed_ = false;
+    bool pairedWithPlayArea_ = false;
+};
+
+}  // namespace ziruded

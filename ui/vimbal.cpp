@@ -1,0 +1,242 @@
+#include "vimbal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
+#include <QWindow>
+#include <QTimer>
+#include <algorithm>
+
+#include "looks.h"
+#include "paddle.h"
+#include "panel.h"
+#include "picture.h"
+#include "rules.h"
+#include "speedbar.h"
+
+namespace ziruded {
+
+namespace {
+
+constexpr QSize kClientSize(1019, 506);
+constexpr int kMinTimerMs = 10;  // shorter intervals run at this, as players of the game know it
+
+QLabel* makeLabel(QWidget* parent, QPoint topLeft, const QFont& font, QRgb background, QRgb text,
+                  const QString& caption) {
+    auto* label = new QLabel(caption, parent);
+    label->setFont(font);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, background);
+    pal.setColor(QPalette::WindowText, text);
+    label->setPalette(pal);
+    label->setAutoFillBackground(true);
+    label->move(topLeft);
+    label->adjustSize();
+    return label;
+}
+
+QPlainTextEdit* makeMemo(QWidget* parent, const QRect& geometry, QColor base, const QStringList& lines) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setGeometry(geometry);
+    memo->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WordWrap);
+    memo->setTabChangesFocus(true);
+    memo->document()->setDocumentMargin(1);  // an edit box's text sits close to its frame
+    QPalette pal = memo->palette();
+    pal.setColor(QPalette::Base, base);
+    memo->setPalette(pal);
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    return memo;
+}
+
+void setTextColour(QWidget* widget, QRgb colour) {
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::Text, colour);
+    widget->setPalette(pal);
+}
+
+QPoint topLeftOf(const Placed& p) { return {p.Left, p.Top}; }
+
+// A label sizes itself to its text and keeps its left edge.
+void setCaption(QLabel* label, const std::string& caption) {
+    const QString text = QString::fromStdString(caption);
+    if (label->text() == text) return;
+    label->setText(text);
+    label->adjustSize();
+}
+
+}  // namespace
+
+Tvimbals::Tvimbals(QWidget* parent) : QMainWindow(parent) {
+    using namespace looks;
+    setObjectName(QStringLiteral("ziruded"));
+    setWindowTitle(QStringLiteral("ziruded"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(defaultFont());
+
+    ClientArea = new QWidget(this);
+    ClientArea->setFixedSize(kClientSize);
+    QPalette white = ClientArea->palette();
+    white.setColor(QPalette::Window, kWhite);
+    ClientArea->setPalette(white);
+    ClientArea->setAutoFillBackground(true);
+    setCentralWidget(ClientArea);
+
+    Image1 = new Picture(ClientArea, {board_.Image1.Left, board_.Image1.Top, 73, 93}, QPixmap(QStringLiteral(":/angel.bmp")));
+    Panel1 = new Panel(ClientArea, {656, 0, 145, 473}, QColor(kAqua));
+    Label3 = makeLabel(Panel1, {56, 104}, sansFont(16, true), kAqua, qRgb(0, 0, 0), QStringLiteral("***"));
+    Label6 = makeLabel(Panel1, {8, 8}, sansFont(16), kAqua, qRgb(0, 0, 0), QStringLiteral("Vitesse de la boule"));
+    Label7 = makeLabel(Panel1, {24, 40}, font(), kAqua, qRgb(0, 0, 0), QStringLiteral("Cliquez sur les flèches"));
+    Label8 = makeLabel(Panel1, {8, 136}, sansFont(19, true), kAqua, kBlue, QStringLiteral("Points gagnés"));
+    Label9 = makeLabel(Panel1, {56, 168}, sansFont(16, true), kAqua, kBlue, QStringLiteral("00"));
+    Label14 = makeLabel(Panel1, {8, 88}, font(), kAqua, qRgb(0, 0, 0),
+                        QStringLiteral("0  1  2  3  4  5  6  7  8  9  10"));
+    ScrollBar1 = new SpeedBar(Panel1, {0, 64, 145, 17}, kSpeedMin, kSpeedMax);
+    Memo1 = makeMemo(Panel1, {16, 200, 121, 65}, QColor(kLime),
+                     {QStringLiteral("Si vous arrêtez l'ange à "), QStringLiteral("la vitesse 0 les points "),
+                      QStringLiteral("gagnés reviendront à "), QStringLiteral("zéro en cliquant dessus.")});
+    Panel2 = new Panel(ClientArea, {0, 472, 801, 33}, palette().color(QPalette::Button));
+    Panel3 = new Paddle(ClientArea, {board_.Panel3.Left, board_.Panel3.Top, 89, 33}, QColor(kNavy));
+    Memo2 = makeMemo(ClientArea, {808, 8, 201, 449}, palette().color(QPalette::Base),
+                     {QStringLiteral("Il faut d'abord cliquer "), QStringLiteral("sur les flèches (de 0 à "),
+                      QStringLiteral("10) pour indiquer "), QStringLiteral("à l'image la vitesse de "),
+                      QStringLiteral("celle-ci."), QStringLiteral("Le jeu consiste à cliquer "),
+                      QStringLiteral("sur l'ange qui bouge "), QStringLiteral("pour gagner des points."),
+                      QStringLiteral("Les points gagnés sont "), QStringLiteral("indépendants d'un autre "),
+                      QStringLiteral("jeu."), QString(), QStringLiteral("Le rectangle du bas "),
+                      QStringLiteral("permet de garder "), QStringLiteral("l'image en bas tant qu'il "),
+                      QStringLiteral("reste en dessous:"), QStringLiteral("ce qui permet "),
+                      QStringLiteral("d'augmenter le clic sur "), QStringLiteral("l'image pour y gagner "),
+                      QStringLiteral("plus de points.")});
+    Memo2->setFont(sansFont(16, true));
+    setTextColour(Memo2, kBlue);
+
+    MainMenu1 = new QMenuBar(this);
+    setMenuBar(MainMenu1);
+    arreter = MainMenu1->addAction(QStringLiteral("&Quitter"));
+    arreter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    arreter->setShortcutContext(Qt::ApplicationShortcut);
+    Aide = MainMenu1->addAction(QStringLiteral("&Aide"));
+
+    Timer1 = new QTimer(this);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    appliedInterval_ = board_.Timer1.Interval;
+    Timer1->setInterval(std::max(appliedInterval_, kMinTimerMs));
+    connect(Timer1, &QTimer::timeout, this, &Tvimbals::Timer1Timer);
+    Timer1->start();
+
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
+        board_.ScrollBar1.Position = position;
+        ScrollBar1Change();
+    });
+    connect(Image1, &Picture::clicked, this, &Tvimbals::Image1Click);
+    connect(Panel3, &Paddle::pressed, this, &Tvimbals::panel3mousedown);
+    connect(Panel3, &Paddle::dragMovedTo, this, [this](QPoint topLeft) {
+        board_.Panel3 = {topLeft.x(), topLeft.y()};
+        showBoard();
+    });
+    connect(Panel3, &Paddle::mouseMoved, this, &Tvimbals::mousemove);
+    connect(Panel3, &Paddle::clicked, this, &Tvimbals::mouseclick);
+    connect(arreter, &QAction::triggered, this, &Tvimbals::arreterClick);
+    connect(Aide, &QAction::triggered, this, &Tvimbals::AideClick);
+
+    FormCreate();
+
+    setTabOrder(ScrollBar1, Memo1);
+    setTabOrder(Memo1, Memo2);
+    ScrollBar1->setFocus();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    qApp->installEventFilter(this);
+}
+
+Tvimbals::~Tvimbals() = default;
+
+void Tvimbals::showCentred() {
+    adjustSize();
+    const QRect available = screen()->availableGeometry();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
+    show();
+    activateWindow();
+}
+
+void Tvimbals::showBoard() {
+    if (Image1->pos() != topLeftOf(board_.Image1)) Image1->move(topLeftOf(board_.Image1));
+    if (Panel3->pos() != topLeftOf(board_.Panel3)) Panel3->move(topLeftOf(board_.Panel3));
+    setCaption(Label3, board_.Label3.Caption);
+    setCaption(Label9, board_.Label9.Caption);
+    if (board_.Timer1.Interval != appliedInterval_) {
+        appliedInterval_ = board_.Timer1.Interval;
+        Timer1->setInterval(std::max(appliedInterval_, kMinTimerMs));  // restarts the timer
+    }
+}
+
+void Tvimbals::FormCreate() { ziruded::FormCreate(board_); }
+
+void Tvimbals::ScrollBar1Change() {
+    ziruded::ScrollBar1Change(board_);
+    showBoard();
+}
+
+void Tvimbals::Timer1Timer() {
+    ziruded::Timer1Timer(board_);
+    showBoard();
+}
+
+void Tvimbals::Image1Click() {
+    ziruded::Image1Click(board_);
+    showBoard();
+}
+
+void Tvimbals::panel3mousedown() { Panel3->beginMoveDrag(); }
+
+void Tvimbals::mousemove() {
+    ziruded::mousemove(board_);
+    showBoard();
+}
+
+void Tvimbals::mouseclick() {
+    ziruded::mouseclick(board_);
+    showBoard();
+}
+
+void Tvimbals::arreterClick() { QCoreApplication::exit(1); }
+
+void Tvimbals::AideClick() {
+    if (!helpWindow_) return;
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
+}
+
+bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWindowType()) {
+        // Each press reaches its window once, before any widget: note where it lands.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QWidget* target =
+            watched == static_cast<QObject*>(windowHandle()) ? childAt(mapFromGlobal(mouse->globalPosition().toPoint())) : nullptr;
+        Image1->setPairedWithPlayArea(lastPressOnPlayArea_);
+        lastPressOnPlayArea_ = target == ClientArea || target == Image1;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Tvimbals::closeEvent(QCloseEvent* event) {
+    // Closing the main window ends the game, whatever other window is open.
+    event->accept();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace ziruded

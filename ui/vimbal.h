@@ -1,0 +1,81 @@
+#pragma once
+// The main window: its controls, menu and timer, and the binding of their events to the rules.
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "board.h"
+
+class QAction;
+class QLabel;
+class QMenuBar;
+class QPlainTextEdit;
+class QTimer;
+
+namespace ziruded {
+
+class Paddle;
+class Panel;
+class Picture;
+class SpeedBar;
+
+class Tvimbals : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tvimbals(QWidget* parent = nullptr);
+    ~Tvimbals() override;
+
+    // The help window that the "Aide" item shows; the window does not own it.
+    void setHelpWindow(QWidget* help) { helpWindow_ = help; }
+
+    // Shows the window centred on the primary screen, which activates it.
+    void showCentred();
+
+    const Board& board() const { return board_; }
+
+    // Controls, in creation order.
+    QWidget* ClientArea;
+    Picture* Image1;
+    Panel* Panel1;
+    QLabel* Label3;
+    QLabel* Label6;
+    QLabel* Label7;
+    QLabel* Label8;
+    QLabel* Label9;
+    QLabel* Label14;
+    SpeedBar* ScrollBar1;
+    QPlainTextEdit* Memo1;
+    Panel* Panel2;
+    Paddle* Panel3;
+    QPlainTextEdit* Memo2;
+    QMenuBar* MainMenu1;
+    QAction* arreter;
+    QAction* Aide;
+    QTimer* Timer1;
+
+    // Event handlers.
+    void FormCreate();
+    void ScrollBar1Change();
+    void Timer1Timer();
+    void Image1Click();
+    void panel3mousedown();
+    void mousemove();
+    void mouseclick();
+    void arreterClick();
+    void AideClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Puts on screen what the last handler changed on the board, and nothing else.
+    void showBoard();
+
+    Board board_;
+    std::int32_t appliedInterval_;  // the Interval the timer runs on
+    QPointer<QWidget> helpWindow_;
+    bool lastPressOnPlayArea_ = false;
+};
+
+}  // namespace ziruded
