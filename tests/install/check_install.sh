@@ -3,7 +3,8 @@
 #   check_install.sh desktop <file.desktop>
 #   check_install.sh metainfo <file.metainfo.xml>
 #   check_install.sh layout <cmake> <build-dir> <scratch-dir>
-# Exits 77 (skipped) when a validator is not installed.
+#   check_install.sh wmclass <program> <file.desktop> <scratch-dir>
+# Exits 77 (skipped) when a tool it needs is not installed.
 set -euo pipefail
 
 app_id=io.github.ziruded.Ziruded
@@ -71,6 +72,42 @@ check_layout() {
   fi
 }
 
+# Runs the program on its own Xvfb and checks that every window it shows carries the
+# desktop entry's StartupWMClass in WM_CLASS, so docks group it under the entry.
+check_wmclass() {
+  local program=$1 desktop=$2 scratch=$3
+  need_tool Xvfb; need_tool xdotool; need_tool xprop
+  local want
+  want=$(desktop_value "$desktop" StartupWMClass)
+  [ -n "$want" ] || { fail "no StartupWMClass in $desktop"; return; }
+
+  local display_file=$scratch/display i
+  rm -f "$display_file"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
+  xvfb=$!
+  trap 'kill "$xvfb" ${program_pid:-} 2>/dev/null || true' EXIT
+  for ((i = 0; i < 100; i++)); do [ -s "$display_file" ] && break; sleep 0.1; done
+  [ -s "$display_file" ] || { fail "Xvfb did not start"; return; }
+  export DISPLAY=:$(head -n 1 "$display_file")
+
+  QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
+  program_pid=$!
+  local windows classes=""
+  windows=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid") || true
+  for w in $windows; do classes+="$(xprop -id "$w" WM_CLASS)"$'\n'; done
+  kill "$program_pid" "$xvfb" 2>/dev/null || true
+  wait "$program_pid" "$xvfb" 2>/dev/null || true
+  trap - EXIT
+
+  local found=0 instance class
+  while read -r instance class; do
+    found=$((found + 1))
+    [ "$want" = "$instance" ] || [ "$want" = "$class" ] \
+      || fail "window class \"$instance\", \"$class\" does not match StartupWMClass=$want"
+  done < <(sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\1 \2/p' <<<"$classes")
+  [ "$found" -gt 0 ] || fail "$program showed no window with a WM_CLASS"
+}
+
 case "${1:-}" in
   desktop)
     need_tool desktop-file-validate
@@ -80,8 +117,11 @@ case "${1:-}" in
     appstreamcli validate --no-net --pedantic --strict "$2" || fail "appstreamcli rejected $2" ;;
   layout)
     check_layout "$2" "$3" "$4" ;;
+  wmclass)
+    check_wmclass "$2" "$3" "$4" ;;
   *)
-    echo "usage: $0 desktop FILE | metainfo FILE | layout CMAKE BUILD-DIR SCRATCH-DIR" >&2
+    echo "usage: $0 desktop FILE | metainfo FILE | layout CMAKE BUILD-DIR SCRATCH-DIR" \
+         "| wmclass PROGRAM FILE SCRATCH-DIR" >&2
     exit 2 ;;
 esac
 
