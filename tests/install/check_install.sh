@@ -33,6 +33,7 @@ desktop_value() { sed -n "s/^$2=//p" "$1" | head -n 1; }
 
 check_layout() {
   local cmake=$1 build=$2 root=$3/root
+  need_tool appstreamcli
   rm -rf "$root"
   "$cmake" --install "$build" --prefix "$root" >/dev/null
 
@@ -70,6 +71,8 @@ check_layout() {
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \
       || fail "metainfo launchable does not name $app_id.desktop"
   fi
+  # Also finds the desktop entry the metainfo launches, as software centres do.
+  appstreamcli validate-tree --no-net --strict "$root" >&2 || fail "appstreamcli rejected the installed tree"
 }
 
 # Runs the program on its own Xvfb and checks that every window it shows carries the
