@@ -71,17 +71,18 @@ void Tpourlaide::showCentred() {
     activateWindow();
 }
 
-void Tpourlaide::Button1Click() { hide(); }
+void Tpourlaide::Button1Click() { hideAndHandBack(); }
 
 void Tpourlaide::closeEvent(QCloseEvent* event) {
     // Closed by any means, it only hides; the game goes on.
     event->ignore();
-    hide();
+    hideAndHandBack();
 }
 
-void Tpourlaide::hideEvent(QHideEvent* event) {
-    QWidget::hideEvent(event);
-    if (isActiveWindow() && handBackTo_ && handBackTo_->isVisible()) handBackTo_->activateWindow();
+void Tpourlaide::hideAndHandBack() {
+    const bool wasActive = isActiveWindow();
+    hide();
+    if (wasActive && handBackTo_ && handBackTo_->isVisible()) handBackTo_->activateWindow();
 }
 
 }  // namespace ziruded

@@ -28,9 +28,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
+    void hideAndHandBack();
+
     QPointer<QWidget> handBackTo_;
     bool placed_ = false;
 };

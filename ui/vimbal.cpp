@@ -221,9 +221,9 @@ void Tvimbals::AideClick() {
 }
 
 bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && watched->isWindowType()) {
-        // Each press reaches its window once, before any widget: note where it lands.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+        // Every press reaches its window once as a press (a double click's second press is
+        // then sent again as a double click), before any widget sees it: note where it lands.
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QWidget* target =
             watched == static_cast<QObject*>(windowHandle()) ? childAt(mapFromGlobal(mouse->globalPosition().toPoint())) : nullptr;

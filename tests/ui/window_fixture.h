@@ -1,0 +1,49 @@
+#pragma once
+// Shared set-up for the window tests: a main window shown on the offscreen platform with its
+// timer stopped, so that each test runs the ticks it needs, and mouse events with timestamps
+// of the test's choosing (Qt pairs presses into double clicks by their timestamps).
+
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "speedbar.h"
+#include "vimbal.h"
+
+namespace ziruded::testing {
+
+inline QPoint inWindow(const QWidget& window, const QWidget* widget, QPoint local) {
+    return widget->mapTo(&window, local);
+}
+
+// A press and a release of `button` at `pos` (window coordinates) at time `ms`.
+inline void clickAt(QWindow* window, QPoint pos, ulong ms, Qt::MouseButton button = Qt::LeftButton) {
+    const QPointF global = window->mapToGlobal(pos);
+    qt_handleMouseEvent(window, pos, global, button, button, QEvent::MouseButtonPress, {}, static_cast<int>(ms));
+    qt_handleMouseEvent(window, pos, global, {}, button, QEvent::MouseButtonRelease, {}, static_cast<int>(ms + 1));
+    QCoreApplication::processEvents();
+}
+
+// Mouse event times, in ms, far apart from one test to the next: Qt remembers the last press.
+struct TestClock {
+    ulong later() { return now += 100000; }
+    static inline ulong now = 1000000;
+};
+
+struct ShownWindow {
+    Tvimbals w;
+    TestClock clock;
+
+    ShownWindow() {
+        w.Timer1->stop();
+        w.showCentred();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+    }
+    QWindow* handle() { return w.windowHandle(); }
+    void tick(int times = 1) {
+        for (int i = 0; i < times; ++i) w.Timer1Timer();
+    }
+    void setSpeed(int speed) { w.ScrollBar1->setValue(speed); }
+};
+
+}  // namespace ziruded::testing
