@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the desktop integration files and what `cmake --install` puts where.
 #   check_install.sh desktop <file.desktop>
-#   check_install.sh metainfo <file.metainfo.xml>
+#   check_install.sh metainfo <file.metainfo.xml>   (in <repo>/packaging/)
 #   check_install.sh layout <cmake> <build-dir> <scratch-dir>
 #   check_install.sh wmclass <program> <file.desktop> <scratch-dir>
 # Exits 77 (skipped) when a tool it needs is not installed.
@@ -26,6 +26,19 @@ png_size() {
   [ "${b[*]:12:4}" = "73 72 68 82" ] || return 1                # "IHDR"
   echo $(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19])) \
        $(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))
+}
+
+# Each screenshot the metainfo names must be in the repository at the size it states.
+check_screenshots() {
+  local metainfo=$1 repo width height path size found=0
+  repo=$(cd "$(dirname "$metainfo")/.." && pwd)
+  while read -r width height path; do
+    found=$((found + 1))
+    if [ ! -f "$repo/$path" ]; then fail "screenshot $path is not in the repository"; continue; fi
+    size=$(png_size "$repo/$path") || { fail "screenshot $path is not a PNG"; continue; }
+    [ "$size" = "$width $height" ] || fail "screenshot $path is $size pixels, metainfo says $width $height"
+  done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://raw.githubusercontent.com/[^/]*/[^/]*/[^/]*/\(.*\)</image>.*|\1 \2 \3|p' "$metainfo")
+  [ "$found" -gt 0 ] || fail "no screenshot in $metainfo"
 }
 
 # Value of the first "key=" line of a desktop entry.
@@ -117,7 +130,8 @@ case "${1:-}" in
     desktop-file-validate "$2" || fail "desktop-file-validate rejected $2" ;;
   metainfo)
     need_tool appstreamcli
-    appstreamcli validate --no-net --pedantic --strict "$2" || fail "appstreamcli rejected $2" ;;
+    appstreamcli validate --no-net --pedantic --strict "$2" || fail "appstreamcli rejected $2"
+    check_screenshots "$2" ;;
   layout)
     check_layout "$2" "$3" "$4" ;;
   wmclass)
