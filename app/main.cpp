@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "accessible.h"
 #include "aide1.h"
 #include "vimbal.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
     QTranslator qtFrench;  // French texts for Qt's own menus (copy, paste...)
     if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtFrench);
+
+    ziruded::installAccessibleRoles();
 
     ziruded::Tvimbals ziruded;
     ziruded::Tpourlaide pourlaide;

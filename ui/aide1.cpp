@@ -55,6 +55,8 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
         QStringLiteral("ce qui permet d'augmenter le clic sur l'image pour y gagner plus de points."),
     }.join(QLatin1Char('\n')));
 
+    Memo1->setAccessibleName(QStringLiteral("Aide"));
+
     connect(Button1, &QPushButton::clicked, this, &Tpourlaide::Button1Click);
     setTabOrder(Button1, Memo1);
     Button1->setFocus();

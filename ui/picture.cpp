@@ -5,12 +5,22 @@
 
 namespace ziruded {
 
-Picture::Picture(QWidget* parent, const QRect& geometry, const QPixmap& pixmap)
-    : QWidget(parent), pixmap_(pixmap) {
+Picture::Picture(QWidget* parent, const QRect& geometry, const QString& file) : QWidget(parent), file_(file) {
     setGeometry(geometry);
+    loadFor(devicePixelRatioF());
+}
+
+void Picture::loadFor(qreal ratio) {
+    const bool sharp = ratio > 1.5;
+    QString file = file_;
+    if (sharp) file.insert(file.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
+    pixmap_.load(file);
+    pixmap_.setDevicePixelRatio(sharp ? 2 : 1);
 }
 
 void Picture::paintEvent(QPaintEvent*) {
+    // The window may have moved to a screen of another pixel ratio since the last paint.
+    if ((devicePixelRatioF() > 1.5) != (pixmap_.devicePixelRatio() > 1.5)) loadFor(devicePixelRatioF());
     QPainter p(this);
     p.drawPixmap(0, 0, pixmap_);
 }

@@ -10,7 +10,9 @@ namespace ziruded {
 class Picture : public QWidget {
     Q_OBJECT
 public:
-    Picture(QWidget* parent, const QRect& geometry, const QPixmap& pixmap);
+    // `file` is a resource path; a file of the same name with "@2x" before the suffix serves
+    // screens of two or more device pixels per pixel.
+    Picture(QWidget* parent, const QRect& geometry, const QString& file);
 
     // Qt pairs double clicks across a whole window; the game counts a double click only
     // when its first press was on the play area itself. Set before each press arrives.
@@ -26,6 +28,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void loadFor(qreal ratio);
+
+    QString file_;
     QPixmap pixmap_;
     bool pressed_ = false;
     bool pairedWithPlayArea_ = false;

@@ -94,7 +94,7 @@ Tvimbals::Tvimbals(QWidget* parent) : QMainWindow(parent) {
     ClientArea->setAutoFillBackground(true);
     setCentralWidget(ClientArea);
 
-    Image1 = new Picture(ClientArea, {board_.Image1.Left, board_.Image1.Top, 73, 93}, QPixmap(QStringLiteral(":/angel.bmp")));
+    Image1 = new Picture(ClientArea, {board_.Image1.Left, board_.Image1.Top, 73, 93}, QStringLiteral(":/angel.bmp"));
     Panel1 = new Panel(ClientArea, {656, 0, 145, 473}, QColor(kAqua));
     Label3 = makeLabel(Panel1, {56, 104}, sansFont(16, true), kAqua, qRgb(0, 0, 0), QStringLiteral("***"));
     Label6 = makeLabel(Panel1, {8, 8}, sansFont(16), kAqua, qRgb(0, 0, 0), QStringLiteral("Vitesse de la boule"));
@@ -130,6 +130,8 @@ Tvimbals::Tvimbals(QWidget* parent) : QMainWindow(parent) {
     arreter->setShortcutContext(Qt::ApplicationShortcut);
     Aide = MainMenu1->addAction(QStringLiteral("&Aide"));
 
+    describeForScreenReaders();
+
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
     appliedInterval_ = board_.Timer1.Interval;
@@ -162,6 +164,19 @@ Tvimbals::Tvimbals(QWidget* parent) : QMainWindow(parent) {
 }
 
 Tvimbals::~Tvimbals() = default;
+
+void Tvimbals::describeForScreenReaders() {
+    Image1->setAccessibleName(QStringLiteral("l'ange"));
+    Image1->setAccessibleDescription(QStringLiteral("L'ange qui rebondit : cliquez dessus pour gagner un point."));
+    Panel3->setAccessibleName(QStringLiteral("la raquette"));
+    Panel3->setAccessibleDescription(
+        QStringLiteral("Faites-la glisser le long du bas pour retenir l'ange sur la ligne du bas."));
+    ScrollBar1->setAccessibleName(QStringLiteral("Vitesse de la boule"));
+    Label3->setAccessibleDescription(QStringLiteral("vitesse"));
+    Label9->setAccessibleDescription(QStringLiteral("points gagnés"));
+    Memo1->setAccessibleName(QStringLiteral("Remarque"));
+    Memo2->setAccessibleName(QStringLiteral("Règle du jeu"));
+}
 
 void Tvimbals::showCentred() {
     adjustSize();

@@ -69,6 +69,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void describeForScreenReaders();
     // Puts on screen what the last handler changed on the board, and nothing else.
     void showBoard();
 
