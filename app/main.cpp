@@ -1,6 +1,7 @@
 // Start-up: the application, the main window (its timer, then the game's start values),
 // the help window shown at once, then the main window shown on top and the event loop.
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -10,6 +11,10 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
+    QIcon icon;
+    for (const char* size : {"48", "128"}) icon.addFile(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)));
+    QApplication::setWindowIcon(icon);
     QApplication::setStyle(QStringLiteral("Fusion"));  // the same scroll bar and frames on every desktop
     QTranslator qtFrench;  // French texts for Qt's own menus (copy, paste...)
     if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
