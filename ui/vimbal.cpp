@@ -69,8 +69,9 @@ void setTextColour(QWidget* widget, QRgb colour) {
 QPoint topLeftOf(const Placed& p) { return {p.Left, p.Top}; }
 
 // A label sizes itself to its text and keeps its left edge.
+// Captions are plain ASCII: compared without a copy, as this runs on every tick.
 void setCaption(QLabel* label, const std::string& caption) {
-    const QString text = QString::fromStdString(caption);
+    const QLatin1StringView text(caption.data(), static_cast<qsizetype>(caption.size()));
     if (label->text() == text) return;
     label->setText(text);
     label->adjustSize();
