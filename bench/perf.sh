@@ -126,6 +126,13 @@ pids+=($!)
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 say "Xvfb on $DISPLAY (pid $xvfb_pid) with openbox; $rounds rounds of $seconds s"
 
+ended_early() {
+  local status=0
+  wait "$2" || status=$?
+  forget "$2"
+  die "$1: the program ended early with status $status (see $3)"
+}
+
 # --- one run ----------------------------------------------------------------------------
 declare -A samples # "column speed metric" -> values
 
@@ -164,11 +171,11 @@ run_one() {
 
   local t0 c0 x0 t1 c1 x1 hwm
   t0=$(now)
-  c0=$(cpu_ticks "$pid") || die "$tag: the program ended early (see $out)"
+  c0=$(cpu_ticks "$pid") || ended_early "$tag" "$pid" "$out"
   x0=$(cpu_ticks "$xvfb_pid")
   sleep "$seconds"
   t1=$(now)
-  c1=$(cpu_ticks "$pid") || die "$tag: the program ended early (see $out)"
+  c1=$(cpu_ticks "$pid") || ended_early "$tag" "$pid" "$out"
   x1=$(cpu_ticks "$xvfb_pid")
   hwm=$(vm_hwm_kb "$pid")
 
