@@ -7,6 +7,9 @@ namespace ziruded {
 
 Picture::Picture(QWidget* parent, const QRect& geometry, const QString& file) : QWidget(parent), file_(file) {
     setGeometry(geometry);
+    // Painting its whole rectangle lets Qt move it by copying pixels instead of repainting
+    // the window behind it on every tick.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     loadFor(devicePixelRatioF());
 }
 
@@ -14,7 +17,7 @@ void Picture::loadFor(qreal ratio) {
     const bool sharp = ratio > 1.5;
     QString file = file_;
     if (sharp) file.insert(file.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
-    pixmap_.load(file);
+    pixmap_.load(file, "BMP");  // named, so that no image plugin is loaded to guess it
     pixmap_.setDevicePixelRatio(sharp ? 2 : 1);
 }
 
@@ -23,6 +26,10 @@ void Picture::paintEvent(QPaintEvent*) {
     if ((devicePixelRatioF() > 1.5) != (pixmap_.devicePixelRatio() > 1.5)) loadFor(devicePixelRatioF());
     QPainter p(this);
     p.drawPixmap(0, 0, pixmap_);
+    // The strips right of and below the picture show the white play area.
+    const QSize drawn = pixmap_.deviceIndependentSize().toSize();
+    p.fillRect(drawn.width(), 0, width() - drawn.width(), height(), Qt::white);
+    p.fillRect(0, drawn.height(), drawn.width(), height() - drawn.height(), Qt::white);
 }
 
 void Picture::mousePressEvent(QMouseEvent* event) {

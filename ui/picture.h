@@ -6,7 +6,7 @@
 namespace ziruded {
 
 // The moving picture: drawn unscaled at its top-left corner, the rest of its rectangle
-// left to the window behind. Emits clicked() for a left press and a release inside it.
+// white like the play area it moves on. Emits clicked() for a left press and a release inside it.
 class Picture : public QWidget {
     Q_OBJECT
 public:
