@@ -16,6 +16,12 @@
 # BUILD/bench-tools/perf.log. Not a test: nothing runs it but a person.
 set -euo pipefail
 
+# A desktop session has a D-Bus session bus, which Qt asks for at start-up (accessibility).
+# Without one, libdbus would start a bus of its own at every launch and skew the start-up time.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- bash "$0" "$@"
+fi
+
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$repo/build}
 xref_src=${XREF_SRC:-$repo/../shared/bench/xref.c}

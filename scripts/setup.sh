@@ -13,7 +13,7 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils x11-apps libx11-dev libxdamage-dev imagemagick
   clang libclang-rt-14-dev
-  desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11
+  desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   dpkg-dev file
 )
 
