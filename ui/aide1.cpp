@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "looks.h"
+#include "memo.h"
 
 namespace ziruded {
 
@@ -31,30 +32,18 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     Button1->setFont(sansFont(19, true));
     Button1->setAutoDefault(false);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setGeometry(24, 8, 569, 185);
+    Memo1 = makeMemo(this, {24, 8, 569, 185}, QApplication::palette().color(QPalette::Base),
+                     {QStringLiteral("Il faut d'abord cliquer sur les flèches (de 0 à 10) pour indiquer "),
+                      QStringLiteral("à l'image la vitesse de celle-ci."),
+                      QStringLiteral("Le jeu consiste à cliquer sur l'ange qui bouge pour gagner des points."),
+                      QStringLiteral("Les points gagnés sont indépendants d'un autre jeu."),
+                      QString(),
+                      QStringLiteral("Le rectangle du bas permet de garder l'image en bas tant qu'il reste en "),
+                      QStringLiteral("dessous:"),
+                      QStringLiteral("ce qui permet d'augmenter le clic sur l'image pour y gagner plus de points.")});
     Memo1->setFont(serifFont(19));
     Memo1->setReadOnly(true);
-    Memo1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setWordWrapMode(QTextOption::WordWrap);
-    Memo1->setTabChangesFocus(true);
     Memo1->setFocusPolicy(Qt::StrongFocus);  // read-only text still takes the focus, as a tab stop
-    QPalette memoPal = Memo1->palette();
-    memoPal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
-    Memo1->setPalette(memoPal);
-    Memo1->setPlainText(QStringList{
-        QStringLiteral("Il faut d'abord cliquer sur les flèches (de 0 à 10) pour indiquer "),
-        QStringLiteral("à l'image la vitesse de celle-ci."),
-        QStringLiteral("Le jeu consiste à cliquer sur l'ange qui bouge pour gagner des points."),
-        QStringLiteral("Les points gagnés sont indépendants d'un autre jeu."),
-        QString(),
-        QStringLiteral("Le rectangle du bas permet de garder l'image en bas tant qu'il reste en "),
-        QStringLiteral("dessous:"),
-        QStringLiteral("ce qui permet d'augmenter le clic sur l'image pour y gagner plus de points."),
-    }.join(QLatin1Char('\n')));
-
     Memo1->setAccessibleName(QStringLiteral("Aide"));
 
     connect(Button1, &QPushButton::clicked, this, &Tpourlaide::Button1Click);

@@ -10,12 +10,12 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
-#include <QTextDocument>
 #include <QWindow>
 #include <QTimer>
 #include <algorithm>
 
 #include "looks.h"
+#include "memo.h"
 #include "paddle.h"
 #include "panel.h"
 #include "picture.h"
@@ -41,23 +41,6 @@ QLabel* makeLabel(QWidget* parent, QPoint topLeft, const QFont& font, QRgb backg
     label->move(topLeft);
     label->adjustSize();
     return label;
-}
-
-QPlainTextEdit* makeMemo(QWidget* parent, const QRect& geometry, QColor base, const QStringList& lines) {
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setGeometry(geometry);
-    memo->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setWordWrapMode(QTextOption::WordWrap);
-    memo->setTabChangesFocus(true);
-    memo->document()->setDocumentMargin(1);  // an edit box's text sits close to its frame
-    QPalette pal = memo->palette();
-    pal.setColor(QPalette::Base, base);
-    memo->setPalette(pal);
-    memo->setPlainText(lines.join(QLatin1Char('\n')));
-    return memo;
 }
 
 void setTextColour(QWidget* widget, QRgb colour) {
