@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Memory over a long game: runs the game at speed 10 (End on the speed bar) under Xvfb and
+# openbox for N seconds, samples its resident memory (VmRSS) every 10 s, and prints the
+# samples, then the growth from the one-minute sample to the last.
+#
+#   bash bench/memory_soak.sh [--seconds N] [--program PATH]
+#
+# Defaults: 600 s, BUILD/app/ziruded where BUILD is $BUILD_DIR or build/. A measurement, not
+# a test: it fails only when the game cannot be run or dies.
+set -uo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+seconds=600
+program="${BUILD_DIR:-$repo/build}/app/ziruded"
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --seconds) seconds=$2; shift 2 ;;
+    --program) program=$2; shift 2 ;;
+    *) echo "usage: $0 [--seconds N] [--program PATH]" >&2; exit 2 ;;
+    esac
+done
+readonly sample_every=10  # s
+readonly bar_x=656 bar_y=90 bar_w=145  # speed bar row in the main window, arrows 14 px wide
+
+# shellcheck source=../tests/e2e/xsession.sh
+source "$repo/tests/e2e/xsession.sh"
+xs_begin
+xs_launch "$program"
+pid=$XS_PID
+main=$(xs_wait_managed_window "$pid" '^ziruded$')
+[ -n "$main" ] || xs_fail "no main window"
+read -r mx my _ _ <<<"$(xs_geometry "$main")"
+
+# The bar's handle starts 15 px in at 0 and 106 px in at 10.
+bar_at_end() {
+    import -silent -window "$main" -crop "${bar_w}x1+$bar_x+$bar_y" txt:- 2>/dev/null |
+        awk -F'[,:]' 'x == "" && $1 >= 15 && /#F8F8F8F8F8F8/ {x = $1} END {exit !(x >= 100)}'
+}
+bar_seen() {
+    import -silent -window "$main" -crop "${bar_w}x1+$bar_x+$bar_y" txt:- 2>/dev/null | grep -c '#F8F8F8F8F8F8' >/dev/null
+}
+xs_poll "$XS_TIMEOUT" bar_seen || xs_fail "the main window does not show its speed bar"
+xdotool windowactivate --sync "$main"
+xdotool mousemove $((mx + bar_x + 6)) $((my + bar_y)) click 1 sleep 0.2 key End
+xs_poll 5 bar_at_end || xs_fail "the speed bar does not show 10 after End"
+
+rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$pid/status"; }
+
+echo "time_s rss_kb"
+samples=()
+for ((t = 0; t <= seconds; t += sample_every)); do
+    [ "$t" -eq 0 ] || sleep "$sample_every"
+    xs_gone "$pid" && xs_fail "the game ended after ${t}s"
+    kb=$(rss_kb)
+    samples+=("$kb")
+    echo "$t $kb"
+done
+minute_index=$((60 / sample_every))
+[ "${#samples[@]}" -gt "$minute_index" ] || minute_index=0
+first=${samples[$minute_index]}
+last=${samples[-1]}
+peak=$(printf '%s\n' "${samples[@]}" | sort -n | tail -n 1)
+echo "after $((minute_index * sample_every)) s: $first kB; at $seconds s: $last kB;" \
+    "growth $((last - first)) kB ($(awk -v a="$first" -v b="$last" 'BEGIN {printf "%.2f", (b - a) * 100 / a}') %); peak $peak kB"
+xdotool key ctrl+q
+xs_poll 10 xs_gone "$pid" || xs_fail "the game did not quit on Ctrl+Q"
