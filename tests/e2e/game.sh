@@ -1,0 +1,111 @@
+# Sourced by the end-to-end tests after xsession.sh: the game's windows and the places on
+# them that the tests look at. Positions are in client coordinates (the area below the menu
+# bar) unless a name says "root".
+
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=xsession.sh
+source "$E2E_HERE/xsession.sh"
+
+readonly CLIENT_W=1019 CLIENT_H=506
+readonly HELP_W=621 HELP_H=282
+readonly PLAY_W=656 PLAY_H=472            # the white play area, left of the side panel
+readonly PICTURE_W=73 PICTURE_H=93 PICTURE_LEFT0=256 PICTURE_TOP0=268
+readonly PADDLE_W=89 PADDLE_H=33 PADDLE_LEFT0=184 PADDLE_TOP=472
+readonly NAVY=0,0,128 WHITE=255,255,255
+readonly SPEED_READOUT=(712 104 60 20)   # x y w h of the speed label's place in the side panel
+readonly POINTS_READOUT=(712 168 60 20)
+readonly HELP_BUTTON=(232 240 113 33)
+
+pixels() { /usr/bin/python3 "$E2E_HERE/pixels.py" "$@"; }
+
+# Launches the game and waits until both windows are managed and the main one is active.
+# Sets MAIN, HELP, the main window's client origin on the root window (CX, CY) and the
+# menu bar's height (MENU_H).
+game_start() {
+    xs_launch "$XS_PROGRAM"
+    MAIN=$(xs_wait_managed_window "$XS_PID" '^ziruded$') || xs_fail "the main window does not show"
+    HELP=$(xs_wait_managed_window "$XS_PID" '^Aide$') || xs_fail "the help window does not show"
+    xs_poll "$XS_TIMEOUT" xs_is_active "$MAIN" || xs_fail "the main window is not active at start"
+    local w h
+    read -r CX CY w h <<<"$(xs_geometry "$MAIN")"
+    MENU_H=$((h - CLIENT_H))
+    CY=$((CY + MENU_H))
+}
+
+# Ends the game with Ctrl+Q and checks its status (1), so that a test leaves nothing behind.
+game_quit() {
+    xdotool key ctrl+q
+    xs_wait_exit "$XS_PID" || xs_fail "the game does not end on Ctrl+Q"
+    [ "$XS_STATUS" = 1 ] || xs_fail "Ctrl+Q: exit status $XS_STATUS, expected 1"
+}
+
+# Takes a screenshot of the main window; prints its file name.
+shot() {
+    local file
+    file=$(mktemp "$XS_DIR/shot-XXXXXX.ppm")
+    import -silent -window "$MAIN" -depth 8 "ppm:$file" || xs_fail "no screenshot of the main window"
+    echo "$file"
+}
+
+# Digest of a client rectangle (x y w h) in screenshot FILE.
+region_digest() { pixels digest "$1" "$2" $(($3 + MENU_H)) "$4" "$5"; }
+
+readout() {  # speed|points [FILE]: digest of that readout now
+    local file=${2:-$(shot)}
+    case $1 in
+    speed) region_digest "$file" "${SPEED_READOUT[@]}" ;;
+    points) region_digest "$file" "${POINTS_READOUT[@]}" ;;
+    esac
+}
+
+readout_is() { [ "$(readout "$1")" = "$2" ]; }
+readout_is_not() { [ "$(readout "$1")" != "$2" ]; }
+
+# "left top" of the picture in FILE, from the bounding box of what is not white in the play
+# area (the angel's drawing touches the left edge and sits one row below the top of its
+# rectangle); "none" when it is not in the play area.
+picture_at() {
+    local box
+    box=$(pixels bbox "$1" 0 "$MENU_H" "$PLAY_W" $((MENU_H + PLAY_H)) --not-colour "$WHITE")
+    [ "$box" = none ] && { echo none; return; }
+    read -r x0 y0 _ _ <<<"$box"
+    echo "$x0 $((y0 - MENU_H - 1))"
+}
+
+# "left top" of the paddle in FILE, from its navy face (1 px inside its bevel); the left
+# edge is taken from the right side of the face when the paddle sticks out on the left.
+paddle_at() {
+    local box
+    box=$(pixels bbox "$1" 0 "$MENU_H" "$CLIENT_W" $((MENU_H + CLIENT_H)) --colour "$NAVY")
+    [ "$box" = none ] && { echo none; return; }
+    read -r x0 y0 x1 _ <<<"$box"
+    local left=$((x0 - 1))
+    [ "$x0" -eq 0 ] && left=$((x1 + 2 - PADDLE_W))
+    echo "$left $((y0 - MENU_H - 1))"
+}
+
+# Moves the pointer to client point X Y of the main window.
+pointer_to() { xdotool mousemove "$((CX + $1))" "$((CY + $2))"; }
+
+# Clicks the help window's "Quitter" button.
+click_help_button() {
+    local hx hy
+    read -r hx hy _ _ <<<"$(xs_geometry "$HELP")"
+    xdotool mousemove "$((hx + HELP_BUTTON[0] + HELP_BUTTON[2] / 2))" "$((hy + HELP_BUTTON[1] + HELP_BUTTON[3] / 2))" click 1
+}
+
+# Clicks the menu bar item number N (1: "Quitter", 2: "Aide"), found from its caption's pixels.
+click_menu_item() {
+    local centres x
+    centres=$(pixels words "$(shot)" 2 $((MENU_H - 2)))
+    x=$(cut -d' ' -f"$1" <<<"$centres")
+    [ -n "$x" ] || xs_fail "no menu item $1 among captions at x = $centres"
+    xdotool mousemove "$((CX + x))" "$((CY - MENU_H / 2))" click 1
+}
+
+# Runs the test body: a fresh X session, program path from the first argument.
+game_session() {
+    XS_PROGRAM=${1:?usage: $0 PROGRAM}
+    XS_PROGRAM=$(realpath "$XS_PROGRAM")
+    xs_begin
+}

@@ -1,0 +1,144 @@
+#!/usr/bin/python3
+"""Reads a PPM (P6) screenshot and answers one question about its pixels (standard library only).
+
+  pixels.py bbox FILE X0 Y0 X1 Y1 (--colour R,G,B | --not-colour R,G,B)
+      Bounding box "x0 y0 x1 y1" (inclusive) of the pixels of that colour, or of any other
+      colour, inside the rectangle X0..X1-1, Y0..Y1-1; "none" when there is none.
+  pixels.py digest FILE X Y W H
+      A digest of the pixels of the rectangle: equal digests, equal pixels.
+  pixels.py pixel FILE X Y
+      "R G B" of one pixel.
+  pixels.py words FILE Y0 Y1 [--gap N]
+      Centre x of each run of columns with dark pixels (text) in rows Y0..Y1-1, runs closer
+      than N columns (default 6) joined: the captions of a menu bar, left to right.
+"""
+
+import argparse
+import hashlib
+import sys
+
+
+class Image:
+    def __init__(self, path):
+        with open(path, "rb") as f:
+            data = f.read()
+        fields, pos = [], 0
+        while len(fields) < 4:  # magic, width, height, maxval; '#' comments allowed
+            while data[pos : pos + 1].isspace():
+                pos += 1
+            if data[pos : pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end : end + 1].isspace():
+                end += 1
+            fields.append(data[pos:end])
+            pos = end
+        if fields[0] != b"P6":
+            raise SystemExit(f"{path}: not a binary PPM")
+        self.width, self.height, maxval = (int(v) for v in fields[1:])
+        raw = data[pos + 1 :]
+        if maxval > 255:  # 16-bit samples, big-endian: keep the high byte
+            raw = raw[0::2]
+        self.pixels = raw
+        if len(raw) < self.width * self.height * 3:
+            raise SystemExit(f"{path}: truncated")
+
+    def rgb(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i : i + 3])
+
+    def clip(self, x0, y0, x1, y1):
+        return max(0, x0), max(0, y0), min(self.width, x1), min(self.height, y1)
+
+
+def colour(text):
+    parts = tuple(int(v) for v in text.split(","))
+    if len(parts) != 3:
+        raise argparse.ArgumentTypeError("R,G,B")
+    return parts
+
+
+def bbox(img, args):
+    x0, y0, x1, y1 = img.clip(args.x0, args.y0, args.x1, args.y1)
+    wanted = bytes(args.colour or args.not_colour)
+    inside = args.colour is not None
+    n = x1 - x0
+    outside_row = None if inside else wanted * n
+    found = None
+    for y in range(y0, y1):
+        start = (y * img.width + x0) * 3
+        row = img.pixels[start : start + n * 3]
+        if row == outside_row:
+            continue
+        hits = [i for i in range(n) if (row[3 * i : 3 * i + 3] == wanted) == inside]
+        if not hits:
+            continue
+        left, right = x0 + hits[0], x0 + hits[-1]
+        if found is None:
+            found = [left, y, right, y]
+        else:
+            found = [min(found[0], left), found[1], max(found[2], right), y]
+    print("none" if found is None else " ".join(map(str, found)))
+
+
+def digest(img, args):
+    x0, y0, x1, y1 = img.clip(args.x, args.y, args.x + args.w, args.y + args.h)
+    h = hashlib.sha1()
+    for y in range(y0, y1):
+        i = (y * img.width + x0) * 3
+        h.update(img.pixels[i : i + (x1 - x0) * 3])
+    print(h.hexdigest())
+
+
+def pixel(img, args):
+    print(*img.rgb(args.x, args.y))
+
+
+def words(img, args):
+    y0, y1 = max(0, args.y0), min(img.height, args.y1)
+    dark = [any(sum(img.rgb(x, y)) < 3 * 128 for y in range(y0, y1)) for x in range(img.width)]
+    runs = []
+    for x, is_dark in enumerate(dark):
+        if not is_dark:
+            continue
+        if runs and x - runs[-1][1] <= args.gap:
+            runs[-1][1] = x
+        else:
+            runs.append([x, x])
+    print(" ".join(str((a + b) // 2) for a, b in runs))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="command", required=True)
+    p = sub.add_parser("bbox")
+    p.add_argument("file")
+    for name in ("x0", "y0", "x1", "y1"):
+        p.add_argument(name, type=int)
+    which = p.add_mutually_exclusive_group(required=True)
+    which.add_argument("--colour", type=colour)
+    which.add_argument("--not-colour", type=colour)
+    p.set_defaults(run=bbox)
+    p = sub.add_parser("digest")
+    p.add_argument("file")
+    for name in ("x", "y", "w", "h"):
+        p.add_argument(name, type=int)
+    p.set_defaults(run=digest)
+    p = sub.add_parser("pixel")
+    p.add_argument("file")
+    p.add_argument("x", type=int)
+    p.add_argument("y", type=int)
+    p.set_defaults(run=pixel)
+    p = sub.add_parser("words")
+    p.add_argument("file")
+    p.add_argument("y0", type=int)
+    p.add_argument("y1", type=int)
+    p.add_argument("--gap", type=int, default=6)
+    p.set_defaults(run=words)
+    args = parser.parse_args()
+    args.run(Image(args.file), args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

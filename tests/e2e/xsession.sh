@@ -1,0 +1,224 @@
+# Sourced by the end-to-end tests: a private X server (Xvfb) with openbox, the game started
+# in it, and helpers to find its windows, read their properties and wait for its exit.
+#
+#   source xsession.sh
+#   xs_begin                       # Xvfb + openbox, cleanup trap installed
+#   xs_launch /path/to/ziruded     # or XS_PROGRAM=...; sets XS_PID
+#   main=$(xs_wait_managed_window "$XS_PID" '^ziruded$') || xs_fail "no main window"
+#
+# Every wait polls with a timeout in seconds (XS_TIMEOUT, default 30): never a fixed sleep
+# where the state can be observed. Logs go under XS_DIR, a temporary folder removed at exit
+# (kept, and the program's log printed, when the script fails).
+
+XS_TIMEOUT=${XS_TIMEOUT:-30}
+XS_DISPLAY_FROM=${XS_DISPLAY_FROM:-90}
+XS_PROGRAM=${XS_PROGRAM:-}
+XS_PID=
+XS_STATUS=
+XS_LOG=
+XS_XVFB_PID=
+XS_WM_PID=
+XS_DIR=
+XS_OWNER=
+XS_PIDS=()  # every program launched, ended at cleanup if still running
+
+xs_log() { printf '[%s] %s\n' "$(date +%T.%3N)" "$*" >&2; }
+
+xs_fail() {
+    xs_log "FAIL: $*"
+    exit 1
+}
+
+# Runs CMD... every 0.05 s until it succeeds or SECONDS_LIMIT pass; status 1 on timeout.
+xs_poll() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+xs_cleanup() {
+    local status=$?
+    [ "$BASHPID" = "$XS_OWNER" ] || return 0  # a subshell ending: not the session's end
+    local pid
+    for pid in "${XS_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+    [ -n "$XS_WM_PID" ] && kill "$XS_WM_PID" 2>/dev/null
+    [ -n "$XS_XVFB_PID" ] && kill "$XS_XVFB_PID" 2>/dev/null
+    for pid in "${XS_PIDS[@]}" $XS_WM_PID $XS_XVFB_PID; do
+        xs_poll 5 xs_gone "$pid" || kill -KILL "$pid" 2>/dev/null
+    done
+    if [ "$status" -ne 0 ] && [ -n "$XS_DIR" ]; then
+        local log
+        for log in "$XS_DIR"/*.log; do
+            [ -s "$log" ] || continue
+            xs_log "--- tail of $log"
+            tail -n 40 "$log" >&2
+        done
+        xs_log "logs kept in $XS_DIR"
+    elif [ -n "$XS_DIR" ]; then
+        rm -rf "$XS_DIR"
+    fi
+}
+
+xs_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+xs_display_answers() { xdpyinfo >/dev/null 2>&1; }
+
+# Starts Xvfb on the first free display from XS_DISPLAY_FROM on; exports DISPLAY and
+# XAUTHORITY. Another test may take the same number at the same moment: Xvfb's lock file
+# settles it, and the loser tries the next number.
+xs_start_display() {
+    local n cookie
+    for ((n = XS_DISPLAY_FROM; n < XS_DISPLAY_FROM + 100; n++)); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        export DISPLAY=":$n" XAUTHORITY="$XS_DIR/Xauthority"
+        cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+        : >>"$XAUTHORITY"
+        xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+        Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" -noreset \
+            >"$XS_DIR/xvfb.log" 2>&1 &
+        XS_XVFB_PID=$!
+        if xs_poll "$XS_TIMEOUT" xs_display_or_dead && xs_display_is_ours "$n"; then
+            xs_log "Xvfb on $DISPLAY (pid $XS_XVFB_PID)"
+            return 0
+        fi
+        kill "$XS_XVFB_PID" 2>/dev/null
+        wait "$XS_XVFB_PID" 2>/dev/null
+        XS_XVFB_PID=
+    done
+    xs_fail "no free X display from :$XS_DISPLAY_FROM on"
+}
+
+xs_display_or_dead() { xs_gone "$XS_XVFB_PID" || xs_display_answers; }
+
+# The server answering on display N is the one started here: its lock file holds our PID
+# (a server of another test may answer while ours gives up on the same number).
+xs_display_is_ours() {
+    kill -0 "$XS_XVFB_PID" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$XS_XVFB_PID" ]
+}
+
+xs_wm_manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts openbox with its stock settings (Alt+F4 closes a window) and waits until it manages.
+xs_start_wm() {
+    openbox --sm-disable >"$XS_DIR/openbox.log" 2>&1 &
+    XS_WM_PID=$!
+    xs_poll "$XS_TIMEOUT" xs_wm_manages || xs_fail "openbox does not manage the screen"
+}
+
+# Makes XS_DIR, installs the cleanup trap, starts the X server and the window manager.
+xs_begin() {
+    XS_OWNER=$BASHPID
+    XS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/ziruded-e2e.XXXXXX")
+    trap xs_cleanup EXIT
+    trap 'exit 130' INT TERM
+    # A private session: no desktop settings, no session bus of the caller.
+    export XDG_CONFIG_HOME="$XS_DIR/config" XDG_CACHE_HOME="$XS_DIR/cache" XDG_RUNTIME_DIR="$XS_DIR/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XS_DIR/no-session-bus"  # else libdbus autolaunches one
+    xs_start_display
+    xs_start_wm
+}
+
+# Launches PROGRAM (default XS_PROGRAM) with ARGS; sets XS_PID and XS_LOG (stdout and stderr).
+xs_launch() {
+    local program=${1:-$XS_PROGRAM}
+    [ $# -gt 0 ] && shift
+    [ -x "$program" ] || xs_fail "no program at '$program'"
+    XS_LOG="$XS_DIR/program-${#XS_PIDS[@]}.log"
+    "$program" "$@" >"$XS_LOG" 2>&1 &
+    XS_PID=$!
+    XS_PIDS+=("$XS_PID")
+    xs_log "launched $program (pid $XS_PID)"
+}
+
+# The windows that the window manager manages, in decimal.
+xs_client_list() {
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*' | while read -r hex; do printf '%d\n' "$hex"; done
+}
+
+# Prints the managed windows of process PID whose name matches the regex NAME. Qt also makes
+# hidden windows of its own that carry the name: those are never managed.
+xs_managed_windows_of() {
+    local ids
+    ids=$(xdotool search --all --pid "$1" --name "$2" 2>/dev/null) || return 0
+    grep -Fxf <(xs_client_list) <<<"$ids"
+}
+
+# Waits for the one managed window of process PID named NAME (regex) and prints its id.
+# Prints nothing and fails when it does not come: call it as id=$(...) || xs_fail ...
+xs_wait_managed_window() {
+    local pid=$1 name=$2 ids deadline=$((SECONDS + XS_TIMEOUT))
+    while :; do
+        ids=$(xs_managed_windows_of "$pid" "$name")
+        if [ -n "$ids" ]; then
+            [ "$(wc -l <<<"$ids")" -eq 1 ] || { xs_log "several windows named $name: $ids"; return 1; }
+            echo "$ids"
+            return 0
+        fi
+        xs_gone "$pid" && { xs_log "process $pid ended before showing '$name'"; return 1; }
+        [ "$SECONDS" -lt "$deadline" ] || { xs_log "no window '$name' of process $pid"; return 1; }
+        sleep 0.05
+    done
+}
+
+# "IsViewable" or "IsUnMapped" (or "IsUnviewable").
+xs_map_state() { [ -n "$1" ] && xwininfo -id "$1" | sed -n 's/^ *Map State: //p'; }
+
+xs_is_viewable() { [ "$(xs_map_state "$1")" = IsViewable ]; }
+xs_is_unmapped() { [ "$(xs_map_state "$1")" = IsUnMapped ]; }
+
+# Prints "X Y W H" of window ID's own area (inside any frame), X and Y on the root window.
+xs_geometry() {
+    [ -n "$1" ] || return 1
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ {x = $NF}
+        /Absolute upper-left Y:/ {y = $NF}
+        /^ *Width:/ {w = $NF}
+        /^ *Height:/ {h = $NF}
+        END {print x, y, w, h}'
+}
+
+# The window that the window manager calls active (decimal id, as xdotool prints ids).
+xs_active_window() {
+    local hex
+    hex=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$hex" ] && printf '%d\n' "$hex"
+}
+
+xs_is_active() { [ "$(xs_active_window)" = "$1" ]; }
+
+# The managed windows, bottom to top, in decimal.
+xs_stacking() {
+    xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r hex; do printf '%d\n' "$hex"; done
+}
+
+# Succeeds when window ID is above window OTHER in the stacking order.
+xs_is_above() {
+    local order
+    order=$(xs_stacking)
+    local above below
+    above=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
+    below=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$above" ] && [ -n "$below" ] && [ "$above" -gt "$below" ]
+}
+
+xs_is_top() { [ "$(xs_stacking | tail -n 1)" = "$1" ]; }
+
+# Waits up to LIMIT seconds for process PID, a child of this shell, to end and sets XS_STATUS
+# to its exit status; fails (XS_STATUS empty) when it is still running. Not from a subshell
+# such as $(...): only the shell that started the process can collect its status.
+xs_wait_exit() {
+    local pid=$1 limit=${2:-$XS_TIMEOUT}
+    XS_STATUS=
+    xs_poll "$limit" xs_gone "$pid" || return 1
+    XS_STATUS=0
+    wait "$pid" || XS_STATUS=$?
+}
+
+# Writes a PPM (P6) screenshot of window ID to FILE.
+xs_screenshot() { import -silent -window "$1" "ppm:$2"; }
