@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 session_bus=${DBUS_SESSION_BUS_ADDRESS:?no session bus}
 # shellcheck source=xsession.sh
 source "$here/xsession.sh"
-XS_PROGRAM=${1:?usage: a11y.sh PROGRAM [DUMP]}
+program=${1:?usage: a11y.sh PROGRAM [DUMP]}
 start_dump=${2:-}
 python=/usr/bin/python3  # Debian's, where python3-pyatspi lives
 tree() { "$python" "$here/a11y_tree.py" "$@"; }
@@ -53,7 +53,7 @@ listening() { [ -f "$events" ] && grep -qx ready "$events"; }
 xs_poll "$XS_TIMEOUT" listening || xs_fail "the event listener does not start"
 
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1
-xs_launch
+xs_launch "$program"
 
 xs_log "tree at start"
 tree --timeout "$XS_TIMEOUT" --dump "$start_dump" --check-static --expect-speed '***' --expect-points 00 \
