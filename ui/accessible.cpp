@@ -8,8 +8,11 @@ namespace ziruded {
 namespace {
 
 QAccessibleInterface* gameControl(const QString& className, QObject* object) {
-    if (className == QLatin1String("ziruded::Picture") && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    if (!object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("ziruded::Picture")) return new QAccessibleWidget(widget, QAccessible::Graphic);
+    // A plain top-level widget would otherwise be announced as a mere filler.
+    if (className == QLatin1String("ziruded::Tpourlaide")) return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;
 }
 

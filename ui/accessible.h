@@ -2,7 +2,8 @@
 
 namespace ziruded {
 
-// Lets screen readers tell the picture for what it is (a graphic, not a blank pane).
+// Lets screen readers tell the picture and the help window for what they are
+// (a graphic, a window) rather than blank panes.
 void installAccessibleRoles();
 
 }  // namespace ziruded
