@@ -30,6 +30,17 @@ game_start() {
     read -r CX CY w h <<<"$(xs_geometry "$MAIN")"
     MENU_H=$((h - CLIENT_H))
     CY=$((CY + MENU_H))
+    # Mapped and active is not yet painted: wait for the picture and the paddle.
+    xs_poll "$XS_TIMEOUT" game_drawn || xs_fail "the main window is not drawn: $(game_drawn_report)"
+}
+
+game_drawn_report() {
+    local file
+    file=$(shot)
+    echo "picture at $(picture_at "$file"), paddle at $(paddle_at "$file")"
+}
+game_drawn() {
+    [ "$(game_drawn_report)" = "picture at $PICTURE_LEFT0 $PICTURE_TOP0, paddle at $PADDLE_LEFT0 $PADDLE_TOP" ]
 }
 
 # Ends the game with Ctrl+Q and checks its status (1), so that a test leaves nothing behind.
