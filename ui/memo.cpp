@@ -1,11 +1,20 @@
 #include "memo.h"
 
+#include <QMimeData>
 #include <QTextDocument>
 
 namespace ziruded {
 
-QPlainTextEdit* makeMemo(QWidget* parent, const QRect& geometry, QColor base, const QStringList& lines) {
-    auto* memo = new QPlainTextEdit(parent);
+bool Memo::canInsertFromMimeData(const QMimeData* source) const {
+    return source && source->hasText() && QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void Memo::insertFromMimeData(const QMimeData* source) {
+    if (canInsertFromMimeData(source)) QPlainTextEdit::insertFromMimeData(source);
+}
+
+Memo* makeMemo(QWidget* parent, const QRect& geometry, QColor base, const QStringList& lines) {
+    auto* memo = new Memo(parent);
     memo->setGeometry(geometry);
     memo->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

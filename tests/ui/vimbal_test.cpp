@@ -1,5 +1,7 @@
 // The main window on the offscreen platform: its layout, keys, timer, clicks, paddle and exits.
 #include <QAction>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenuBar>
@@ -10,6 +12,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 
+#include "memo.h"
 #include "paddle.h"
 #include "panel.h"
 #include "picture.h"
@@ -39,6 +42,7 @@ private slots:
     void autosizedLabels();
     void memoLines_data();
     void memoLines();
+    void pasteIntoTheMemos();
     void stacking();
     void startState();
     void scrollBarKeys_data();
@@ -197,6 +201,37 @@ void VimbalTest::memoLines() {
         QCOMPARE(memo->font().pixelSize(), 11);
         // Every line of the narrow memo fits its width: none wraps.
         QCOMPARE(memo->document()->documentLayout()->documentSize().height(), qreal(lines.size()));
+    }
+}
+
+void VimbalTest::pasteIntoTheMemos() {
+    // What X gives for a selection that nobody owns yet: no data at all. Qt 6.4's own
+    // paste crashes on it.
+    struct PasteProbe : Memo {
+        using Memo::insertFromMimeData;
+    } probe;
+    probe.setPlainText(QStringLiteral("ange"));
+    const QMimeData nothing;
+    probe.insertFromMimeData(&nothing);
+    probe.insertFromMimeData(nullptr);
+    QCOMPARE(probe.toPlainText(), QStringLiteral("ange"));
+
+    ShownWindow s;
+    for (QPlainTextEdit* memo : {s.w.Memo1, s.w.Memo2}) {
+        // Nothing copied or selected yet: pasting leaves the text as it was.
+        QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
+        QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        const QString before = memo->toPlainText();
+        const QPoint inside = inWindow(s.w, memo->viewport(), {10, 10});
+        QTest::mouseClick(s.handle(), Qt::MiddleButton, {}, inside);
+        QTest::mouseClick(s.handle(), Qt::LeftButton, {}, inside);
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(memo->toPlainText(), before);
+        // Text that was copied is pasted as usual.
+        QGuiApplication::clipboard()->setText(QStringLiteral("ange"));
+        QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(memo->toPlainText().contains(QStringLiteral("ange")));
+        QCOMPARE(memo->toPlainText().size(), before.size() + 4);
     }
 }
 
