@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Clicks on the picture: at speed 0 the points readout goes from "00" to "0"; on the moving
-# picture it shows a point won, and a click at speed 0 brings back the "0" seen before.
+# Clicks on the picture: at speed 0 the points readout goes from "00" to "0"; at speed 1, the
+# picture moving, it shows a point won; a click at speed 0 brings back the "0" seen before.
 #   click.sh PROGRAM
 set -uo pipefail
 source "$(dirname "$0")/game.sh"
@@ -24,32 +24,37 @@ xdotool click 1
 sleep 0.5  # nothing to wait for when nothing changes
 readout_is points "$zero" || xs_fail "a click on the play area changed the points readout"
 
-# Speed 1: the picture moves up and to the left about 1 px per tick. Aim a little ahead of
-# where the last screenshot saw it; a click that misses changes nothing, so try again.
+# Speed 1: the picture moves up and to the left about 1 px per tick. A click aimed from a
+# screenshot misses it on a loaded machine, so stop it first, then send the key for speed 1
+# and the click in one go: the game sees the click a tick or two after the picture starts.
 xdotool key Right
 xs_poll 10 readout_is_not speed "$start_speed" || xs_fail "Right does not set a speed"
 speed1=$(readout speed)
+readout_is points "$zero" || xs_fail "setting a speed changed the points readout"
 won=
-for attempt in 1 2 3 4 5; do
+for attempt in 1 2 3; do
+    xdotool key Home
+    xs_poll 10 readout_is_not speed "$speed1" || xs_fail "Home does not change the speed"
     sleep 0.5  # past the double-click interval: this press must not pair with the last one
-    read -r left top <<<"$(picture_at "$(shot)")"
+    read -r left top <<<"$(picture_now)"
     [ "$left" != none ] || xs_fail "no picture in the play area"
-    pointer_to $((left + PICTURE_W / 2 - 10)) $((top + PICTURE_H / 2 - 10))
-    xdotool click 1
+    pointer_to $((left + PICTURE_W / 2)) $((top + PICTURE_H / 2))
+    xdotool key Right click 1
+    xs_poll 10 readout_is speed "$speed1" || xs_fail "Right does not set speed 1 again"
     if xs_poll 2 readout_is_not points "$zero"; then
         won=$(readout points)
         break
     fi
-    xs_log "click $attempt near $left,$top missed the moving picture"
+    xs_log "click $attempt at speed 1 near $left,$top missed the picture"
 done
-[ -n "$won" ] || xs_fail "no click on the moving picture changed the points readout"
+[ -n "$won" ] || xs_fail "no click on the picture at speed 1 changed the points readout"
 [ "$won" != "$start_points" ] || xs_fail "a point won shows '00'"
 
 # Back to speed 0 (the picture stops): a click on it sets the points to 0 again.
 xdotool key Home
 xs_poll 10 readout_is_not speed "$speed1" || xs_fail "Home does not change the speed"
 sleep 0.5
-read -r left top <<<"$(picture_at "$(shot)")"
+read -r left top <<<"$(picture_now)"
 pointer_to $((left + PICTURE_W / 2)) $((top + PICTURE_H / 2))
 xdotool click 1
 xs_poll 10 readout_is points "$zero" || xs_fail "a click at speed 0 after a point won does not show '0' again"

@@ -32,6 +32,10 @@ game_start() {
     CY=$((CY + MENU_H))
     # Mapped and active is not yet painted: wait for the picture and the paddle.
     xs_poll "$XS_TIMEOUT" game_drawn || xs_fail "the main window is not drawn: $(game_drawn_report)"
+    # The size of the angel's drawing, to tell a whole picture from a torn one (picture_at).
+    local x0 y0 x1 y1
+    read -r x0 y0 x1 y1 <<<"$(pixels bbox "$(shot)" 0 "$MENU_H" "$PLAY_W" $((MENU_H + PLAY_H)) --not-colour "$WHITE")"
+    ANGEL_W=$((x1 - x0 + 1)) ANGEL_H=$((y1 - y0 + 1))
 }
 
 game_drawn_report() {
@@ -74,13 +78,31 @@ readout_is_not() { [ "$(readout "$1")" != "$2" ]; }
 
 # "left top" of the picture in FILE, from the bounding box of what is not white in the play
 # area (the angel's drawing touches the left edge and sits one row below the top of its
-# rectangle); "none" when it is not in the play area.
+# rectangle); "none" when it is not in the play area; "torn" when the box is not the
+# drawing's size away from the play area's edges: a screenshot taken while the game was
+# halfway through putting a move on screen.
 picture_at() {
-    local box
+    local box x0 y0 x1 y1
     box=$(pixels bbox "$1" 0 "$MENU_H" "$PLAY_W" $((MENU_H + PLAY_H)) --not-colour "$WHITE")
     [ "$box" = none ] && { echo none; return; }
-    read -r x0 y0 _ _ <<<"$box"
+    read -r x0 y0 x1 y1 <<<"$box"
+    if [ -n "${ANGEL_W:-}" ]; then
+        [ $((x1 - x0 + 1)) -eq "$ANGEL_W" ] || [ "$x0" -eq 0 ] || [ "$x1" -eq $((PLAY_W - 1)) ] || { echo torn; return; }
+        [ $((y1 - y0 + 1)) -eq "$ANGEL_H" ] || [ "$y0" -eq "$MENU_H" ] || [ "$y1" -eq $((MENU_H + PLAY_H - 1)) ] ||
+            { echo torn; return; }
+    fi
     echo "$x0 $((y0 - MENU_H - 1))"
+}
+
+# "left top" of the picture on screen now, from the first of a few screenshots not torn.
+picture_now() {
+    local at try
+    for try in 1 2 3 4 5 6 7 8 9 10; do
+        at=$(picture_at "$(shot)")
+        [ "$at" = torn ] || { echo "$at"; return 0; }
+    done
+    xs_log "10 screenshots in a row with the picture torn"
+    echo torn
 }
 
 # "left top" of the paddle in FILE, from its navy face (1 px inside its bevel); the left

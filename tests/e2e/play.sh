@@ -29,23 +29,23 @@ expect_speed() {
 # axes; it meets no edge for some 250 ticks.
 at1=$(speed_after Right "$stars") || xs_fail "Right: the scroll bar does not have the focus"
 at="$PICTURE_LEFT0 $PICTURE_TOP0"
-moved() { [ "$(picture_at "$(shot)")" != "$at" ]; }
+moved() { [ "$(picture_now)" != "$at" ]; }
 xs_poll 10 moved || xs_fail "the picture does not move at speed 1"
-read -r x1 y1 <<<"$(picture_at "$(shot)")"
+read -r x1 y1 <<<"$(picture_now)"
 xs_log "speed 1: picture from $at to $x1,$y1"
 [ "$x1" -lt "$PICTURE_LEFT0" ] && [ $((PICTURE_LEFT0 - x1)) -eq $((PICTURE_TOP0 - y1)) ] ||
     xs_fail "speed 1: from $at to $x1,$y1 is not up and left along the diagonal"
 
 # Speed 0 stops it.
 at0=$(speed_after Home "$at1") || xs_fail "Home at 1"
-at=$(picture_at "$(shot)")
+at=$(picture_now)
 sleep 0.5  # nothing to wait for when nothing moves: look again a moment later
-[ "$(picture_at "$(shot)")" = "$at" ] || xs_fail "the picture moves at speed 0 (was at $at)"
+[ "$(picture_now)" = "$at" ] || xs_fail "the picture moves at speed 0 (was at $at)"
 
 # Top speed: it keeps moving, bouncing off the edges.
 at10=$(speed_after End "$at0") || xs_fail "End at 0"
 for round in 1 2 3 4 5; do
-    at=$(picture_at "$(shot)")
+    at=$(picture_now)
     xs_poll 10 moved || xs_fail "the picture stands still at speed 10 (at $at)"
 done
 
