@@ -10,6 +10,10 @@
 #include "vimbal.h"
 
 int main(int argc, char* argv[]) {
+    // Each tick sends X two small rectangles: plain PutImage costs less than shared memory for
+    // them (some 13 % of the game's work per tick) and never waits for the server to read.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
     QIcon icon;
