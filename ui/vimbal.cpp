@@ -170,6 +170,15 @@ void Tvimbals::showCentred() {
     activateWindow();
 }
 
+void Tvimbals::centreFrame() {
+    const QRect frame = frameGeometry();
+    if (frame == geometry()) return;  // no frame, or the window manager has not told it yet
+    framePlaced_ = true;
+    QRect centred = frame;
+    centred.moveCenter(screen()->availableGeometry().center());
+    move(centred.topLeft());  // a window's position is its frame's
+}
+
 void Tvimbals::showBoard() {
     if (Image1->pos() != topLeftOf(board_.Image1)) Image1->move(topLeftOf(board_.Image1));
     if (Panel3->pos() != topLeftOf(board_.Panel3)) Panel3->move(topLeftOf(board_.Panel3));
@@ -229,6 +238,10 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
         Image1->setPairedWithPlayArea(lastPressOnPlayArea_);
         lastPressOnPlayArea_ = target == ClientArea || target == Image1;
     }
+    // The frame's size is known once the window manager has framed the window, which is done
+    // by its first exposure: centre the frame itself then, not only the client area.
+    if (!framePlaced_ && event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle()))
+        centreFrame();
     return QMainWindow::eventFilter(watched, event);
 }
 

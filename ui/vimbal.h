@@ -70,6 +70,7 @@ protected:
 
 private:
     void describeForScreenReaders();
+    void centreFrame();
     // Puts on screen what the last handler changed on the board, and nothing else.
     void showBoard();
 
@@ -77,6 +78,7 @@ private:
     std::int32_t appliedInterval_;  // the Interval the timer runs on
     QPointer<QWidget> helpWindow_;
     bool lastPressOnPlayArea_ = false;
+    bool framePlaced_ = false;
 };
 
 }  // namespace ziruded

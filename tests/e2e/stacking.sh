@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # At start both windows are shown: the help window first, then the main window above it and
-# active. The help window is borderless, centred, and not transient for the main window.
+# active. The help window is borderless, centred, and not transient for the main window; the
+# main window's frame is centred.
 #   stacking.sh PROGRAM
 set -uo pipefail
 source "$(dirname "$0")/game.sh"
@@ -28,6 +29,17 @@ screen_w=1280 screen_h=1024
 [ $((2 * hx + hw - screen_w)) -ge -1 ] && [ $((2 * hx + hw - screen_w)) -le 1 ] &&
     [ $((2 * hy + hh - screen_h)) -ge -1 ] && [ $((2 * hy + hh - screen_h)) -le 1 ] ||
     xs_fail "help window at $hx,$hy is not centred"
+
+# The main window's frame, title bar included, is centred too.
+main_frame_centred() {
+    local x y w h l r t b
+    read -r x y w h <<<"$(xs_geometry "$MAIN")"
+    IFS=', ' read -r l r t b <<<"$(xprop -id "$MAIN" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')"
+    local dx=$((2 * (x - l) + w + l + r - screen_w)) dy=$((2 * (y - t) + h + t + b - screen_h))
+    [ "$dx" -ge -1 ] && [ "$dx" -le 1 ] && [ "$dy" -ge -1 ] && [ "$dy" -le 1 ]
+}
+xs_poll 5 main_frame_centred ||
+    xs_fail "main window frame not centred: $(xs_geometry "$MAIN"), $(xprop -id "$MAIN" _NET_FRAME_EXTENTS)"
 
 # The main window covers it completely.
 read -r mx my mw mh <<<"$(xs_geometry "$MAIN")"
