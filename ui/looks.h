@@ -7,6 +7,7 @@
 
 namespace ziruded::looks {
 
+constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kAqua = qRgb(0, 255, 255);
 constexpr QRgb kLime = qRgb(0, 255, 0);

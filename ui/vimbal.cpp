@@ -10,8 +10,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
-#include <QWindow>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 #include "looks.h"
@@ -27,7 +27,7 @@ namespace ziruded {
 namespace {
 
 constexpr QSize kClientSize(1019, 506);
-constexpr int kMinTimerMs = 10;  // shorter intervals run at this, as players of the game know it
+constexpr int kMinTimerMs = 10;  // shortest tick: the picture's speed on screen is set for about 100 a second
 
 QLabel* makeLabel(QWidget* parent, QPoint topLeft, const QFont& font, QRgb background, QRgb text,
                   const QString& caption) {
@@ -80,12 +80,12 @@ Tvimbals::Tvimbals(QWidget* parent) : QMainWindow(parent) {
 
     Image1 = new Picture(ClientArea, {board_.Image1.Left, board_.Image1.Top, 73, 93}, QStringLiteral(":/angel.bmp"));
     Panel1 = new Panel(ClientArea, {656, 0, 145, 473}, QColor(kAqua));
-    Label3 = makeLabel(Panel1, {56, 104}, sansFont(16, true), kAqua, qRgb(0, 0, 0), QStringLiteral("***"));
-    Label6 = makeLabel(Panel1, {8, 8}, sansFont(16), kAqua, qRgb(0, 0, 0), QStringLiteral("Vitesse de la boule"));
-    Label7 = makeLabel(Panel1, {24, 40}, font(), kAqua, qRgb(0, 0, 0), QStringLiteral("Cliquez sur les flèches"));
+    Label3 = makeLabel(Panel1, {56, 104}, sansFont(16, true), kAqua, kBlack, QStringLiteral("***"));
+    Label6 = makeLabel(Panel1, {8, 8}, sansFont(16), kAqua, kBlack, QStringLiteral("Vitesse de la boule"));
+    Label7 = makeLabel(Panel1, {24, 40}, font(), kAqua, kBlack, QStringLiteral("Cliquez sur les flèches"));
     Label8 = makeLabel(Panel1, {8, 136}, sansFont(19, true), kAqua, kBlue, QStringLiteral("Points gagnés"));
     Label9 = makeLabel(Panel1, {56, 168}, sansFont(16, true), kAqua, kBlue, QStringLiteral("00"));
-    Label14 = makeLabel(Panel1, {8, 88}, font(), kAqua, qRgb(0, 0, 0),
+    Label14 = makeLabel(Panel1, {8, 88}, font(), kAqua, kBlack,
                         QStringLiteral("0  1  2  3  4  5  6  7  8  9  10"));
     ScrollBar1 = new SpeedBar(Panel1, {0, 64, 145, 17}, kSpeedMin, kSpeedMax);
     Memo1 = makeMemo(Panel1, {16, 200, 121, 65}, QColor(kLime),
