@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStyleHints>
+#include <QStyleOptionSlider>
 #include <QTextDocument>
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
@@ -47,6 +48,7 @@ private slots:
     void startState();
     void scrollBarKeys_data();
     void scrollBarKeys();
+    void scrollBarMouse();
     void timerInterval();
     void pictureClicks_data();
     void pictureClicks();
@@ -296,6 +298,37 @@ void VimbalTest::scrollBarKeys() {
     // The handler ran only on a change: "***" stays until the first one.
     QCOMPARE(s.w.Label3->text(), want == start ? captionBefore : QString::number(want));
     QCOMPARE(s.w.board().dx, -want);
+}
+
+void VimbalTest::scrollBarMouse() {
+    ShownWindow s;
+    s.setSpeed(5);
+    QScrollBar* bar = s.w.ScrollBar1;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    const auto centreOf = [&](QStyle::SubControl part) {
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+    };
+    // One step per click on an arrow or in the track, towards the click; never past the ends.
+    const struct {
+        QStyle::SubControl part;
+        int want;
+    } clicks[] = {{QStyle::SC_ScrollBarAddLine, 6}, {QStyle::SC_ScrollBarSubLine, 5},
+                  {QStyle::SC_ScrollBarAddPage, 6}, {QStyle::SC_ScrollBarSubPage, 5}};
+    for (const auto& click : clicks) {
+        option.sliderPosition = option.sliderValue = bar->value();
+        QTest::mouseClick(s.handle(), Qt::LeftButton, {}, inWindow(s.w, bar, centreOf(click.part)));
+        QCOMPARE(bar->value(), click.want);
+        QCOMPARE(s.w.Label3->text(), QString::number(click.want));
+    }
+    QCOMPARE(QApplication::focusWidget(), bar);
+    QVERIFY(bar->hasTracking());  // the thumb's drag changes the speed as it goes
 }
 
 void VimbalTest::timerInterval() {
