@@ -20,29 +20,17 @@ while [ $# -gt 0 ]; do
     esac
 done
 readonly sample_every=10  # s
-readonly bar_x=656 bar_y=90 bar_w=145  # speed bar row in the main window, arrows 14 px wide
 
 # shellcheck source=../tests/e2e/xsession.sh
 source "$repo/tests/e2e/xsession.sh"
+# shellcheck source=../tests/e2e/speed_bar.sh
+source "$repo/tests/e2e/speed_bar.sh"
 xs_begin
 xs_launch "$program"
 pid=$XS_PID
 main=$(xs_wait_managed_window "$pid" '^ziruded$')
 [ -n "$main" ] || xs_fail "no main window"
-read -r mx my _ _ <<<"$(xs_geometry "$main")"
-
-# The bar's handle starts 15 px in at 0 and 106 px in at 10.
-bar_at_end() {
-    import -silent -window "$main" -crop "${bar_w}x1+$bar_x+$bar_y" txt:- 2>/dev/null |
-        awk -F'[,:]' 'x == "" && $1 >= 15 && /#F8F8F8F8F8F8/ {x = $1} END {exit !(x >= 100)}'
-}
-bar_seen() {
-    import -silent -window "$main" -crop "${bar_w}x1+$bar_x+$bar_y" txt:- 2>/dev/null | grep -c '#F8F8F8F8F8F8' >/dev/null
-}
-xs_poll "$XS_TIMEOUT" bar_seen || xs_fail "the main window does not show its speed bar"
-xdotool windowactivate --sync "$main"
-xdotool mousemove $((mx + bar_x + 6)) $((my + bar_y)) click 1 sleep 0.2 key End
-xs_poll 5 bar_at_end || xs_fail "the speed bar does not show 10 after End"
+speed_bar_to_end "$main"
 
 rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$pid/status"; }
 
