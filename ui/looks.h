@@ -23,6 +23,7 @@ inline QFont sansFont(int pixelSize, bool bold = false) {
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
+    f.setStretch(QFont::Unstretched);  // set, so that it is not taken from the narrowed default
     return f;
 }
 
