@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "aide1.h"
 #include "looks.h"
 #include "memo.h"
 #include "paddle.h"
@@ -221,11 +222,10 @@ void Tvimbals::mouseclick() {
 
 void Tvimbals::arreterClick() { QCoreApplication::exit(1); }
 
+void Tvimbals::setHelpWindow(Tpourlaide* help) { helpWindow_ = help; }
+
 void Tvimbals::AideClick() {
-    if (!helpWindow_) return;
-    helpWindow_->show();
-    helpWindow_->raise();
-    helpWindow_->activateWindow();
+    if (helpWindow_) helpWindow_->showCentred();  // shows, raises and activates it where it was
 }
 
 bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {

@@ -18,6 +18,7 @@ class Paddle;
 class Panel;
 class Picture;
 class SpeedBar;
+class Tpourlaide;
 
 class Tvimbals : public QMainWindow {
     Q_OBJECT
@@ -26,7 +27,7 @@ public:
     ~Tvimbals() override;
 
     // The help window that the "Aide" item shows; the window does not own it.
-    void setHelpWindow(QWidget* help) { helpWindow_ = help; }
+    void setHelpWindow(Tpourlaide* help);
 
     // Shows the window centred on the primary screen, which activates it.
     void showCentred();
@@ -76,7 +77,7 @@ private:
 
     Board board_;
     std::int32_t appliedInterval_;  // the Interval the timer runs on
-    QPointer<QWidget> helpWindow_;
+    QPointer<Tpourlaide> helpWindow_;
     bool lastPressOnPlayArea_ = false;
     bool framePlaced_ = false;
 };
