@@ -28,6 +28,8 @@ namespace ziruded {
 namespace {
 
 constexpr QSize kClientSize(1019, 506);
+constexpr int kFramePlacingMs = 1000;  // how long to wait for the window manager's frame
+constexpr int kFrameRetryMs = 20;
 constexpr int kMinTimerMs = 10;  // shortest tick: the picture's speed on screen is set for about 100 a second
 
 QLabel* makeLabel(QWidget* parent, QPoint topLeft, const QFont& font, QRgb background, QRgb text,
@@ -167,14 +169,26 @@ void Tvimbals::showCentred() {
     adjustSize();
     const QRect available = screen()->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
+    placingFrame_ = true;
+    frameDeadline_ = QDeadlineTimer(kFramePlacingMs);
     show();
     activateWindow();
 }
 
+// Centres the frame, title bar included, once the window manager has framed the window:
+// tried at its first exposure, then every few milliseconds for a short while, and never
+// later, so that the window does not jump in the middle of a game.
 void Tvimbals::centreFrame() {
+    if (!placingFrame_) return;
     const QRect frame = frameGeometry();
-    if (frame == geometry()) return;  // no frame, or the window manager has not told it yet
-    framePlaced_ = true;
+    if (frame == geometry()) {  // no frame yet, or none at all
+        if (frameDeadline_.hasExpired())
+            placingFrame_ = false;
+        else
+            QTimer::singleShot(kFrameRetryMs, this, &Tvimbals::centreFrame);
+        return;
+    }
+    placingFrame_ = true;
     QRect centred = frame;
     centred.moveCenter(screen()->availableGeometry().center());
     move(centred.topLeft());  // a window's position is its frame's
@@ -238,9 +252,7 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
         Image1->setPairedWithPlayArea(lastPressOnPlayArea_);
         lastPressOnPlayArea_ = target == ClientArea || target == Image1;
     }
-    // The frame's size is known once the window manager has framed the window, which is done
-    // by its first exposure: centre the frame itself then, not only the client area.
-    if (!framePlaced_ && event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle()))
+    if (placingFrame_ && event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle()))
         centreFrame();
     return QMainWindow::eventFilter(watched, event);
 }

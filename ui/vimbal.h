@@ -2,6 +2,7 @@
 // The main window: its controls, menu and timer, and the binding of their events to the rules.
 
 #include <QMainWindow>
+#include <QDeadlineTimer>
 #include <QPointer>
 
 #include "board.h"
@@ -79,7 +80,8 @@ private:
     std::int32_t appliedInterval_;  // the Interval the timer runs on
     QPointer<Tpourlaide> helpWindow_;
     bool lastPressOnPlayArea_ = false;
-    bool framePlaced_ = false;
+    bool placingFrame_ = false;       // from showCentred() until the frame is centred
+    QDeadlineTimer frameDeadline_;    // or until the window manager has been silent too long
 };
 
 }  // namespace ziruded
