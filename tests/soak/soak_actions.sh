@@ -97,7 +97,22 @@ soak_main_shown() {
         soak_note "restore main window (windowactivate)"
         xdotool windowactivate "$main" 2>/dev/null
         xs_poll 5 xs_is_viewable "$main" || { soak_check_alive; xs_fail "the main window cannot be restored (input log $input_log)"; }
+        soak_put_back
     fi
+}
+
+# openbox may place a restored window anew, even partly off the screen; a player would drag
+# it back where it was, and so does the soak (MX0 MY0: where it was at start).
+soak_put_back() {
+    soak_locate
+    [ "$MX $MY" = "$MX0 $MY0" ] && return
+    soak_note "the window manager put the main window at $MX,$MY: moved back to $MX0,$MY0"
+    soak_back_in_place() { soak_locate; [ "$MX $MY" = "$MX0 $MY0" ]; }
+    xdotool windowmove "$main" "$MX0" "$MY0"
+    xs_poll 2 soak_back_in_place && return
+    # The window manager took the request as the frame's place: correct by the offset.
+    xdotool windowmove "$main" $((2 * MX0 - MX)) $((2 * MY0 - MY))
+    xs_poll 2 soak_back_in_place || soak_note "could not move it back: now at $MX,$MY"
 }
 
 soak_bar_shows() { [ "$(soak_bar_speed)" = "$1" ]; }
@@ -274,6 +289,7 @@ soak_random_action() {
             xdotool windowmap "$main"
         fi
         xs_poll 5 xs_is_viewable "$main" || xs_fail "the main window cannot be restored (input log $input_log)"
+        soak_put_back
     else                                          # let the game run
         soak_between 100 2000
         soak_note "pause ${R} ms"
