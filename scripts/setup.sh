@@ -14,7 +14,7 @@ test_packages=(
   xvfb xauth openbox xdotool x11-utils x11-apps libx11-dev libxdamage-dev imagemagick wmctrl python3
   clang libclang-rt-14-dev
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
-  dpkg-dev file
+  dpkg-dev file lintian man-db
 )
 
 case "${1:-play}" in

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks the desktop integration files and what `cmake --install` puts where.
 #   check_install.sh desktop <file.desktop>
-#   check_install.sh metainfo <file.metainfo.xml>   (in <repo>/packaging/)
-#   check_install.sh layout <cmake> <build-dir> <scratch-dir>
+#   check_install.sh metainfo <file.metainfo.xml>
+#   check_install.sh layout <cmake> <build-dir> <scratch-dir> <prefix> <bindir>
+#   check_install.sh tree <root> <prefix> <bindir>
 #   check_install.sh wmclass <program> <file.desktop> <scratch-dir>
+# layout installs the build under <scratch-dir> and checks it as tree does: <root> holds what
+# the build installs under <prefix> (the prefix it was configured with), the program in <bindir>.
 # Exits 77 (skipped) when a tool it needs is not installed.
 set -euo pipefail
 
@@ -28,35 +31,51 @@ png_size() {
        $(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))
 }
 
-# Each screenshot the metainfo names must be in the repository at the size it states.
-check_screenshots() {
-  local metainfo=$1 repo width height path size found=0
-  repo=$(cd "$(dirname "$metainfo")/.." && pwd)
-  while read -r width height path; do
-    found=$((found + 1))
-    if [ ! -f "$repo/$path" ]; then fail "screenshot $path is not in the repository"; continue; fi
-    size=$(png_size "$repo/$path") || { fail "screenshot $path is not a PNG"; continue; }
-    [ "$size" = "$width $height" ] || fail "screenshot $path is $size pixels, metainfo says $width $height"
-  done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">https://raw.githubusercontent.com/[^/]*/[^/]*/[^/]*/\(.*\)</image>.*|\1 \2 \3|p' "$metainfo")
-  [ "$found" -gt 0 ] || fail "no screenshot in $metainfo"
-}
-
 # Value of the first "key=" line of a desktop entry.
 desktop_value() { sed -n "s/^$2=//p" "$1" | head -n 1; }
 
 check_layout() {
-  local cmake=$1 build=$2 root=$3/root
-  need_tool appstreamcli
+  local cmake=$1 build=$2 root=$3/root prefix=$4 bindir=$5
   rm -rf "$root"
   "$cmake" --install "$build" --prefix "$root" >/dev/null
+  check_tree "$root" "$prefix" "$bindir"
+}
 
+# Prints the manual page as man finds it in <man-dir>, warnings too. (A French page is in
+# <man-dir>/fr, where man looks under a French locale; -L fr needs that locale installed.)
+man_page_text() {
+  LC_ALL=C.UTF-8 MANWIDTH=80 MANPAGER=cat man --warnings -M "$1" 6 ziruded 2>&1
+}
+
+check_tree() {
+  local root=$1 prefix=$2 bindir=$3
+  need_tool appstreamcli; need_tool man
   local share=$root/share
   local desktop=$share/applications/$app_id.desktop
   local metainfo=$share/metainfo/$app_id.metainfo.xml
   local svg=$share/icons/hicolor/scalable/apps/$app_id.svg
 
-  [ -x "$root/bin/ziruded" ] || fail "bin/ziruded missing or not executable"
-  [ -f "$share/doc/ziruded/copyright" ] || fail "share/doc/ziruded/copyright missing"
+  [ -x "$root/$bindir/ziruded" ] || fail "$bindir/ziruded missing or not executable"
+  local copyright=$share/doc/ziruded/copyright
+  if [ -f "$copyright" ]; then
+    head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+      || fail "$copyright is not in Debian's machine-readable format"
+    grep -qx ' Permission is hereby granted, free of charge, to any person obtaining a copy' "$copyright" \
+      || fail "$copyright lacks the licence text"
+  else
+    fail "share/doc/ziruded/copyright missing"
+  fi
+  gzip -t "$share/doc/ziruded/changelog.Debian.gz" 2>/dev/null || fail "share/doc/ziruded/changelog.Debian.gz missing or broken"
+
+  # Each manual page where man looks for it, in its language, rendered without a warning.
+  local lang heading text
+  for lang in en:NAME fr:NOM; do
+    heading=${lang#*:}; lang=${lang%:*}
+    text=$(man_page_text "$share/man/${lang#en}") || { fail "man finds no $lang page: $text"; continue; }
+    grep -q "^$heading" <<<"$text" || fail "the $lang page has no $heading section"
+    grep -q "^ZIRUDED(6)" <<<"$text" || fail "the $lang page is not ziruded(6)"
+    ! grep -q 'warning' <<<"$text" || fail "man warns about the $lang page: $(grep warning <<<"$text")"
+  done
   [ -f "$desktop" ] || fail "desktop entry missing: $desktop"
   [ -f "$metainfo" ] || fail "metainfo missing: $metainfo"
   if [ -f "$svg" ]; then
@@ -75,8 +94,9 @@ check_layout() {
 
   # The names the desktop and the software centre use must meet the installed files.
   if [ -f "$desktop" ]; then
-    [ -x "$root/bin/$(desktop_value "$desktop" Exec | cut -d' ' -f1)" ] \
-      || fail "Exec= does not name the installed program"
+    # Exec names the program in full, as installed: a session's PATH may lack its folder.
+    [ "$(desktop_value "$desktop" Exec)" = "$prefix/$bindir/ziruded" ] \
+      || fail "Exec=$(desktop_value "$desktop" Exec) is not $prefix/$bindir/ziruded"
     [ "$(desktop_value "$desktop" Icon)" = "$app_id" ] || fail "Icon= is not $app_id"
   fi
   if [ -f "$metainfo" ]; then
@@ -131,13 +151,16 @@ case "${1:-}" in
   metainfo)
     need_tool appstreamcli
     appstreamcli validate --no-net --pedantic --strict "$2" || fail "appstreamcli rejected $2"
-    check_screenshots "$2" ;;
+    ! grep -Eq 'https?://' "$2" || fail "$2 names a web address: the project has none yet" ;;
   layout)
-    check_layout "$2" "$3" "$4" ;;
+    check_layout "$2" "$3" "$4" "$5" "$6" ;;
+  tree)
+    check_tree "$2" "$3" "$4" ;;
   wmclass)
     check_wmclass "$2" "$3" "$4" ;;
   *)
-    echo "usage: $0 desktop FILE | metainfo FILE | layout CMAKE BUILD-DIR SCRATCH-DIR" \
+    echo "usage: $0 desktop FILE | metainfo FILE | layout CMAKE BUILD-DIR SCRATCH-DIR PREFIX BINDIR" \
+         "| tree ROOT PREFIX BINDIR" \
          "| wmclass PROGRAM FILE SCRATCH-DIR" >&2
     exit 2 ;;
 esac
