@@ -46,6 +46,7 @@ ws_poll() {
 ws_cleanup() {
     local status=$?
     [ "$BASHPID" = "$WS_OWNER" ] || return 0
+    set +e  # what has ended already cannot be ended again
     local pid
     for pid in "${WS_PIDS[@]}" $WS_WESTON_PID; do kill "$pid" 2>/dev/null; done
     for pid in "${WS_PIDS[@]}" $WS_WESTON_PID; do
