@@ -77,9 +77,10 @@ ws_xwayland_announced() {
 
 ws_seat_display_ready() { ws_gone "$WS_XVFB_PID" || [ -s "$WS_DIR/seat-display" ]; }
 
-# Starts Xvfb on a display it picks itself (-displayfd) and sets WS_SEAT_DISPLAY.
+# Starts Xvfb on a display it picks itself (-displayfd) and sets WS_SEAT_DISPLAY. Its screen
+# is 64 px larger both ways than weston's output, so that the pointer can leave and enter it.
 ws_start_seat_display() {
-    Xvfb -displayfd 3 -screen 0 "${WS_SCREEN[0]}x${WS_SCREEN[1]}x24" -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "$((WS_SCREEN[0] + 64))x$((WS_SCREEN[1] + 64))x24" -nolisten tcp \
         3>"$WS_DIR/seat-display" >"$WS_DIR/xvfb.log" 2>&1 &
     WS_XVFB_PID=$!
     ws_poll "$WS_TIMEOUT" ws_seat_display_ready && ! ws_gone "$WS_XVFB_PID" || ws_fail "Xvfb did not start"
