@@ -14,6 +14,7 @@
 # Logs go under WS_DIR, removed at exit (kept, and their tails printed, when the script fails).
 
 WS_TIMEOUT=${WS_TIMEOUT:-30}
+WS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 WS_DIR=
 WS_OWNER=
 WS_WESTON_PID=
@@ -102,6 +103,10 @@ ws_begin() {
     chmod 700 "$XDG_RUNTIME_DIR"
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$WS_DIR/no-session-bus"
     unset DISPLAY XAUTHORITY QT_QPA_PLATFORM WAYLAND_DEBUG
+    # For a sanitizer build: Qt's Wayland plugin leaves memory of its own at exit. The full
+    # stacks (slow unwinding: Qt is built without frame pointers) are what the list matches.
+    export LSAN_OPTIONS="suppressions=$WS_HERE/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
     export WAYLAND_DISPLAY="wayland-ziruded-$$"
     local backend=(--backend=headless-backend.so)
     case "${1:-}" in
