@@ -83,6 +83,11 @@ expect_end "Ctrl+Q" 1
 # 2. The close button of the main window's title bar.
 start_game close
 read -r x0 y0 _ <<<"$paddle_box"
-seat xdotool mousemove "$((x0 - paddle_face_x + close_dx))" "$((y0 - paddle_face_y + close_dy))" click 1
+moves_before=$(grep -c 'wl_pointer@[0-9]*\.motion' "$log" || true)
+pointer_moved() { [ "$(grep -c 'wl_pointer@[0-9]*\.motion' "$log" || true)" -gt "$moves_before" ]; }
+seat xdotool mousemove "$((x0 - paddle_face_x + close_dx))" "$((y0 - paddle_face_y + close_dy))"
+# Click once the game has seen the pointer on the button, as a player's hand does.
+ws_poll "$WS_TIMEOUT" pointer_moved || ws_fail "the pointer's move did not reach the game"
+seat xdotool click 1
 expect_end "the close button" 0
 ws_log "PASS"

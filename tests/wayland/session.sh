@@ -6,7 +6,7 @@
 #  2. Without DISPLAY it is a native Wayland client: both windows reach the compositor, it
 #     prints nothing but the protocol log and stays up. Headless weston has no seat to send it a
 #     key or a click, so the session's end is what ends it: weston stops, and Qt ends the
-#     program with status 1 after its one line on the broken connection. (native_input.sh
+#     program with status 1 after its line on the broken connection. (native_input.sh
 #     ends it by Ctrl+Q and by its close button, in a weston with a seat.)
 # Usage: session.sh PATH/TO/ziruded
 set -euo pipefail
@@ -70,7 +70,8 @@ ws_log "native: up and silent once weston has shown both windows"
 kill "$WS_WESTON_PID"
 ws_wait_exit "$w_pid" || ws_fail "the native client outlived the compositor"
 [ "$WS_STATUS" -eq 1 ] || ws_fail "after the compositor: exit status $WS_STATUS, not 1"
-[ "$(python3 "$here/toplevels.py" others "$log")" = "The Wayland connection broke. Did the Wayland compositor die?" ] ||
-    ws_fail "after the compositor: not Qt's one line on the broken connection"
+# Qt may say it from its reading thread and from the main one: once or twice, nothing else.
+[ "$(python3 "$here/toplevels.py" others "$log" | sort -u)" = "The Wayland connection broke. Did the Wayland compositor die?" ] ||
+    ws_fail "after the compositor: more than Qt's line on the broken connection"
 ws_log "native: ended with status 1 when weston stopped"
 ws_log "PASS"
