@@ -2,7 +2,8 @@
 # The game in a Wayland session: headless weston with XWayland.
 #  1. With the session's environment (XDG_SESSION_TYPE=wayland, WAYLAND_DISPLAY, and DISPLAY
 #     of the XWayland), its two windows are X clients of the XWayland display; it never speaks
-#     Wayland, prints nothing, and closing its main window ends it with status 0.
+#     Wayland, prints nothing, and closing its main window ends it with status 0. With a
+#     DISPLAY whose server does not answer, it runs natively instead.
 #  2. Without DISPLAY it is a native Wayland client: both windows reach the compositor, it
 #     prints nothing but the protocol log and stays up. Headless weston has no seat to send it a
 #     key or a click, so the session's end is what ends it: weston stops, and Qt ends the
@@ -51,6 +52,19 @@ ws_wait_exit "$x_pid" || ws_fail "closing the main window did not end the X clie
 [ "$WS_STATUS" -eq 0 ] || ws_fail "closed: exit status $WS_STATUS, not 0"
 [ ! -s "$log" ] || { cat "$log" >&2; ws_fail "the X client spoke Wayland or printed something"; }
 ws_log "X client: both windows on XWayland, silent, closing gave 0"
+
+# 1b. DISPLAY names an X server that does not answer: Qt says so and goes on to Wayland.
+dead=200
+while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+log="$WS_DIR/program-dead-x.log"
+ws_launch "$log" "$program" XDG_SESSION_TYPE=wayland DISPLAY=":$dead" WAYLAND_DEBUG=1
+ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
+    ws_fail "with DISPLAY=:$dead the windows did not reach the compositor"
+python3 "$here/toplevels.py" others "$log" | grep -q "could not connect to display :$dead" ||
+    ws_fail "Qt did not say why it left X"
+kill "$WS_PID"
+ws_wait_exit "$WS_PID" || ws_fail "the game did not end on SIGTERM"
+ws_log "X display :$dead not answering: native Wayland client instead"
 
 # 2. A native Wayland client.
 log="$WS_DIR/program-wayland.log"
