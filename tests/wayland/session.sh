@@ -60,8 +60,8 @@ log="$WS_DIR/program-dead-x.log"
 ws_launch "$log" "$program" XDG_SESSION_TYPE=wayland DISPLAY=":$dead" WAYLAND_DEBUG=1
 ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
     ws_fail "with DISPLAY=:$dead the windows did not reach the compositor"
-python3 "$here/toplevels.py" others "$log" | grep -q "could not connect to display :$dead" ||
-    ws_fail "Qt did not say why it left X"
+said=$(python3 "$here/toplevels.py" others "$log")
+grep -q "could not connect to display :$dead" <<<"$said" || ws_fail "Qt did not say why it left X"
 kill "$WS_PID"
 ws_wait_exit "$WS_PID" || ws_fail "the game did not end on SIGTERM"
 ws_log "X display :$dead not answering: native Wayland client instead"
