@@ -13,6 +13,11 @@ int main(int argc, char* argv[]) {
     // Each tick sends X two small rectangles: plain PutImage costs less than shared memory for
     // them (some 13 % of the game's work per tick) and never waits for the server to read.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    // An X display, when there is one, even in a Wayland session (XWayland): there the game keeps
+    // its window places, stacking and activation. Qt goes on to Wayland when X does not answer.
+    // A platform the user chose wins.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));

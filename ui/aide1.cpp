@@ -9,6 +9,7 @@
 
 #include "looks.h"
 #include "memo.h"
+#include "windowing.h"
 
 namespace ziruded {
 
@@ -52,6 +53,12 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 }
 
 void Tpourlaide::showCentred() {
+    if (compositorPlacesWindows()) {
+        // There only a newly mapped window comes to the front and takes the activation.
+        if (isVisible()) hide();
+        show();
+        return;
+    }
     if (!placed_) {
         const QRect available = screen()->availableGeometry();
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
@@ -73,7 +80,8 @@ void Tpourlaide::closeEvent(QCloseEvent* event) {
 void Tpourlaide::hideAndHandBack() {
     const bool wasActive = isActiveWindow();
     hide();
-    if (wasActive && handBackTo_ && handBackTo_->isVisible()) handBackTo_->activateWindow();
+    if (wasActive && handBackTo_ && handBackTo_->isVisible() && !compositorPlacesWindows())
+        handBackTo_->activateWindow();
 }
 
 }  // namespace ziruded

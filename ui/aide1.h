@@ -17,7 +17,8 @@ public:
     // The window that takes the activation back when this one hides while active.
     void setHandBackTo(QWidget* window) { handBackTo_ = window; }
 
-    // Shows the window, centred on the primary screen the first time, and activates it.
+    // Shows the window, centred on the primary screen the first time, and activates it. On
+    // Wayland maps it anew, the one way there to bring it to the front and activate it.
     void showCentred();
 
     // Controls, in creation order.

@@ -22,6 +22,7 @@
 #include "picture.h"
 #include "rules.h"
 #include "speedbar.h"
+#include "windowing.h"
 
 namespace ziruded {
 
@@ -167,6 +168,10 @@ void Tvimbals::describeForScreenReaders() {
 
 void Tvimbals::showCentred() {
     adjustSize();
+    if (compositorPlacesWindows()) {
+        show();
+        return;
+    }
     const QRect available = screen()->availableGeometry();
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
     placingFrame_ = true;

@@ -30,7 +30,8 @@ public:
     // The help window that the "Aide" item shows; the window does not own it.
     void setHelpWindow(Tpourlaide* help);
 
-    // Shows the window centred on the primary screen, which activates it.
+    // Shows the window centred on the primary screen, which activates it. On Wayland only
+    // shows it: the compositor places and activates it.
     void showCentred();
 
     const Board& board() const { return board_; }

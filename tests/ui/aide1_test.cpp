@@ -22,9 +22,9 @@ struct BothWindows : ShownWindow {
         w.setHelpWindow(&help);
         w.hide();
         help.showCentred();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(&help)); }();
+        [&] { QVERIFY(waitForActive(&help)); }();
         w.showCentred();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
+        [&] { QVERIFY(waitForActive(&w)); }();
     }
 };
 
@@ -34,6 +34,7 @@ class Aide1Test : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnAnyWarningOnWayland(); }
     void looks();
     void memoLines();
     void startsCoveredByTheMainWindow();
@@ -96,6 +97,7 @@ void Aide1Test::startsCoveredByTheMainWindow() {
     BothWindows both;
     QVERIFY(both.help.isVisible());
     QVERIFY(both.w.isActiveWindow());
+    if (onWayland()) return;  // the compositor places and stacks them
     // The main window is larger both ways and centred on the same screen: it covers the help.
     QVERIFY(both.w.frameGeometry().contains(both.help.frameGeometry()));
     const QPoint offCentre = both.help.geometry().center() - both.help.screen()->availableGeometry().center();
@@ -106,10 +108,10 @@ void Aide1Test::buttonHidesItAndHandsBackTheActivation() {
     BothWindows both;
     both.w.Memo2->setFocus();  // the main window's active control
     both.w.AideClick();
-    QVERIFY(QTest::qWaitForWindowActive(&both.help));
+    QVERIFY(waitForActive(&both.help));
     QTest::mouseClick(both.help.Button1, Qt::LeftButton);
     QVERIFY(!both.help.isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(&both.w));
+    QVERIFY(waitForActive(&both.w));
     QCOMPARE(QApplication::focusWidget(), both.w.Memo2);
 }
 
@@ -126,29 +128,36 @@ void Aide1Test::aideShowsAndActivatesIt() {
     BothWindows both;
     // Shown but covered: the menu item brings it to the front and activates it.
     both.w.Aide->trigger();
-    QVERIFY(QTest::qWaitForWindowActive(&both.help));
-    both.help.hide();
+    QVERIFY(waitForActive(&both.help));
+    both.help.close();  // hides it and hands the activation back
     QVERIFY(!both.help.isVisible());
+    QVERIFY(waitForActive(&both.w));
     QTest::keyClick(both.w.windowHandle(), Qt::Key_A, Qt::AltModifier);
-    QVERIFY(QTest::qWaitForWindowActive(&both.help));
+    QVERIFY(waitForActive(&both.help));
 }
 
 void Aide1Test::focusOnFirstAndLaterActivations() {
     BothWindows both;
     both.w.AideClick();
-    QVERIFY(QTest::qWaitForWindowActive(&both.help));
+    QVERIFY(waitForActive(&both.help));
     QCOMPARE(QApplication::focusWidget(), both.help.Button1);
     QTest::keyClick(both.help.Button1, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), both.help.Memo1);
-    both.w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&both.w));
+    // The player activates the main window. On Wayland a program cannot: the help window is
+    // closed instead, and the compositor gives the activation back to the main window.
+    if (onWayland())
+        both.help.close();
+    else
+        both.w.activateWindow();
+    QVERIFY(waitForActive(&both.w));
     QCOMPARE(QApplication::focusWidget(), both.w.ScrollBar1);
     both.w.AideClick();
-    QVERIFY(QTest::qWaitForWindowActive(&both.help));
+    QVERIFY(waitForActive(&both.help));
     QCOMPARE(QApplication::focusWidget(), both.help.Memo1);
 }
 
 void Aide1Test::keepsItsPlace() {
+    if (onWayland()) QSKIP("the compositor places the windows");
     BothWindows both;
     const QPoint first = both.help.pos();
     both.help.hide();
@@ -169,7 +178,7 @@ void Aide1Test::exitStatus() {
     QFETCH(int, status);
     BothWindows both;
     both.w.AideClick();
-    QVERIFY(QTest::qWaitForWindowActive(&both.help));
+    QVERIFY(waitForActive(&both.help));
     QTimer::singleShot(0, &both.w, [&] {
         if (ctrlQFromHelp)
             QTest::keyClick(both.help.windowHandle(), Qt::Key_Q, Qt::ControlModifier);

@@ -36,6 +36,7 @@ class VimbalTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { failOnAnyWarningOnWayland(); }
     void window();
     void controls_data();
     void controls();
@@ -440,6 +441,9 @@ void VimbalTest::paddleDragIsClampedToTheClientArea() {
     ShownWindow s;
     const QPoint grab = inWindow(s.w, s.w.Panel3, {10, 10});  // client (194, 482)
     QTest::mousePress(s.handle(), Qt::LeftButton, {}, grab);
+    // QtTest's own note on each event it sends outside the window, on every platform.
+    for (int i = 0; i < 3; ++i)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Mouse event at .* occurs outside target window")));
     // Qt's grab sends moves from far outside the window; the pointer stops at the client edge.
     QTest::mouseMove(s.handle(), grab + QPoint(-5000, 3000));
     QCOMPARE(s.w.Panel3->pos(), QPoint(184 - 194, 472 + (505 - 482)));

@@ -1,19 +1,42 @@
 #pragma once
-// Shared set-up for the window tests: a main window shown on the offscreen platform with its
-// timer stopped, so that each test runs the ticks it needs, and mouse events with timestamps
-// of the test's choosing (Qt pairs presses into double clicks by their timestamps).
+// Shared set-up for the window tests: a main window shown (on the offscreen platform, or
+// natively on Wayland) with its timer stopped, so that each test runs the ticks it needs, and
+// mouse events with timestamps of the test's choosing (Qt pairs presses into double clicks
+// by their timestamps).
 
+#include <QApplication>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include "speedbar.h"
 #include "vimbal.h"
+#include "windowing.h"
 
 namespace ziruded::testing {
 
 inline QPoint inWindow(const QWidget& window, const QWidget* widget, QPoint local) {
     return widget->mapTo(&window, local);
+}
+
+// Wayland's policy: the compositor places and stacks the windows and activates one only on
+// the player's input or when it is newly mapped; Qt there knows no window's place.
+inline bool onWayland() { return compositorPlacesWindows(); }
+
+// Natively on Wayland the game must print no warning at all; the offscreen platform warns
+// about what it lacks itself (raise, keyboard grabs), so it is not held to that.
+inline void failOnAnyWarningOnWayland() {
+    if (onWayland()) QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+}
+
+// Waits until WINDOW is the active window and has given the keyboard focus back to its
+// focus widget. Qt 6.4's qWaitForWindowActive() only waits for exposure, with a warning, on
+// Wayland, where activation comes when the compositor gives it, and a moment before the focus.
+inline bool waitForActive(QWidget* window) {
+    return QTest::qWaitFor([window] {
+        return window->isActiveWindow() && QApplication::focusWidget() == window->focusWidget();
+    });
 }
 
 // A press and a release of `button` at `pos` (window coordinates) at time `ms`.
@@ -37,7 +60,7 @@ struct ShownWindow {
     ShownWindow() {
         w.Timer1->stop();
         w.showCentred();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(waitForActive(&w));
     }
     QWindow* handle() { return w.windowHandle(); }
     void tick(int times = 1) {

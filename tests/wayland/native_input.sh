@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The game as a native Wayland client (no DISPLAY, Wayland session) of a weston with a seat,
+# driven by real pointer and keyboard input through weston: drags of the paddle (one cancelled
+# by Escape, which the paddle takes through its keyboard grab), Ctrl+Q
+# (status 1), and in a second run a click on the close button of the main window's title bar,
+# which Qt draws itself there (status 0). It prints nothing but the protocol log.
+# Usage: native_input.sh PATH/TO/ziruded
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/weston.sh"
+program=${1:?usage: $0 PATH/TO/ziruded}
+[ -x "$program" ] || ws_fail "no program at '$program'"
+ws_begin --seat
+seat() { DISPLAY=$WS_SEAT_DISPLAY "$@"; }
+
+# The paddle's navy face lies 1 pixel inside its 89 x 33 rectangle at client (184, 472).
+readonly navy=0,0,128 paddle_face_x=185 paddle_face_y=473
+# Qt's title bar on Wayland: the close button's centre from the client area's top-left corner
+# (3 px frame, 30 px title bar, 18 px menu bar; 18 px buttons, 8 px from the right edge).
+readonly close_dx=1004 close_dy=-34
+
+shot="$WS_DIR/screen.ppm"
+paddle_box=
+
+# Sets paddle_box to "x0 y0 x1 y1" of the paddle's face on the screen, or fails.
+find_paddle() {
+    seat import -silent -window root "ppm:$shot" || return 1
+    paddle_box=$(python3 "$here/../e2e/pixels.py" bbox "$shot" 0 0 "${WS_SCREEN[0]}" "${WS_SCREEN[1]}" --colour "$navy")
+    [ "$paddle_box" != none ]
+}
+
+paddle_left_at() { find_paddle && [ "${paddle_box%% *}" -eq "$1" ]; }
+paddle_at() { find_paddle && [ "$paddle_box" = "$1" ]; }
+
+# Starts the game natively and waits until both windows are shown and the main one is active.
+start_game() {
+    log="$WS_DIR/program-$1.log"
+    ws_launch "$log" "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
+    pid=$WS_PID
+    ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide || ws_fail "the windows were not shown"
+    ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" active "$log" ziruded || ws_fail "the main window is not active"
+    ws_poll "$WS_TIMEOUT" find_paddle || ws_fail "no paddle on the screen"
+    ws_log "game $1: both windows shown, main window active, paddle at $paddle_box"
+}
+
+expect_end() {
+    ws_wait_exit "$pid" || ws_fail "$1 did not end the game"
+    [ "$WS_STATUS" -eq "$2" ] || ws_fail "$1: exit status $WS_STATUS, not $2"
+    local others
+    others=$(python3 "$here/toplevels.py" others "$log")
+    [ -z "$others" ] || { printf '%s\n' "$others" >&2; ws_fail "the game printed something"; }
+    ws_log "$1 ended the game with status $2, nothing printed"
+}
+
+# 1. A drag of the paddle by the pointer, then Ctrl+Q.
+start_game drag
+read -r x0 y0 x1 y1 <<<"$paddle_box"
+start_box=$paddle_box
+grab_x=$(((x0 + x1) / 2)) grab_y=$(((y0 + y1) / 2))
+# weston's X11 backend follows the pointer from its entering the output's window on: bring it
+# in from outside (the Xvfb screen is larger than the output).
+seat xdotool mousemove "$((WS_SCREEN[0] + 32))" "$((WS_SCREEN[1] + 32))"
+drag_right_200() {
+    seat xdotool mousemove "$grab_x" "$grab_y" mousedown 1
+    local step
+    for step in 50 100 150 200; do seat xdotool mousemove "$((grab_x + step))" "$((grab_y - step * 3 / 10))"; done
+    ws_poll "$WS_TIMEOUT" paddle_left_at "$((x0 + 200))" || ws_fail "the paddle did not follow the pointer: $paddle_box"
+}
+# Escape during the drag puts the paddle back where the drag began.
+drag_right_200
+seat xdotool key Escape
+ws_poll "$WS_TIMEOUT" paddle_at "$start_box" || ws_fail "Escape did not put the paddle back: $paddle_box"
+seat xdotool mouseup 1
+ws_log "drag: Escape put the paddle back at $paddle_box"
+drag_right_200
+seat xdotool mouseup 1
+# The tick puts the paddle back on its row; it stays where it was dropped.
+ws_poll "$WS_TIMEOUT" paddle_at "$((x0 + 200)) $y0 $((x1 + 200)) $y1" || ws_fail "the paddle was not dropped 200 px right: $paddle_box"
+ws_log "drag: paddle from $start_box to $paddle_box"
+seat xdotool key ctrl+q
+expect_end "Ctrl+Q" 1
+
+# 2. The close button of the main window's title bar.
+start_game close
+read -r x0 y0 _ <<<"$paddle_box"
+moves_before=$(grep -c 'wl_pointer@[0-9]*\.motion' "$log" || true)
+pointer_moved() { [ "$(grep -c 'wl_pointer@[0-9]*\.motion' "$log" || true)" -gt "$moves_before" ]; }
+seat xdotool mousemove "$((x0 - paddle_face_x + close_dx))" "$((y0 - paddle_face_y + close_dy))"
+# Click once the game has seen the pointer on the button, as a player's hand does.
+ws_poll "$WS_TIMEOUT" pointer_moved || ws_fail "the pointer's move did not reach the game"
+seat xdotool click 1
+expect_end "the close button" 0
+ws_log "PASS"

@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The game in a Wayland session: headless weston with XWayland.
+#  1. With the session's environment (XDG_SESSION_TYPE=wayland, WAYLAND_DISPLAY, and DISPLAY
+#     of the XWayland), its two windows are X clients of the XWayland display; it never speaks
+#     Wayland, prints nothing, and closing its main window ends it with status 0. With a
+#     DISPLAY whose server does not answer, it runs natively instead.
+#  2. Without DISPLAY it is a native Wayland client: both windows reach the compositor, it
+#     prints nothing but the protocol log and stays up. Headless weston has no seat to send it a
+#     key or a click, so the session's end is what ends it: weston stops, and Qt ends the
+#     program with status 1 after its line on the broken connection. (native_input.sh
+#     ends it by Ctrl+Q and by its close button, in a weston with a seat.)
+# Usage: session.sh PATH/TO/ziruded
+set -euo pipefail
+here=$(dirname "$0")
+source "$here/weston.sh"
+program=${1:?usage: $0 PATH/TO/ziruded}
+[ -x "$program" ] || ws_fail "no program at '$program'"
+ws_begin --xwayland
+
+# Prints the viewable X windows of process PID named exactly NAME (Qt's own hidden ones carry
+# the name too).
+viewable_windows() {
+    local id
+    for id in $(DISPLAY=$WS_X_DISPLAY xdotool search --all --pid "$1" --name "^$2\$" 2>/dev/null); do
+        DISPLAY=$WS_X_DISPLAY xwininfo -id "$id" | grep -q 'Map State: IsViewable' && echo "$id"
+    done
+    return 0
+}
+
+both_x_windows_viewable() {
+    [ -n "$(viewable_windows "$1" ziruded)" ] && [ -n "$(viewable_windows "$1" Aide)" ]
+}
+
+no_output_but_protocol() {
+    local others
+    others=$(python3 "$here/toplevels.py" others "$1")
+    [ -z "$others" ] || { ws_log "the program printed:"; printf '%s\n' "$others" >&2; return 1; }
+}
+
+# 1. An X client of XWayland.
+log="$WS_DIR/program-x11.log"
+ws_launch "$log" "$program" XDG_SESSION_TYPE=wayland DISPLAY="$WS_X_DISPLAY" WAYLAND_DEBUG=1
+x_pid=$WS_PID
+ws_poll "$WS_TIMEOUT" both_x_windows_viewable "$x_pid" || ws_fail "the two windows are not on $WS_X_DISPLAY"
+main=$(viewable_windows "$x_pid" ziruded)
+ws_log "X windows on $WS_X_DISPLAY: ziruded $main, Aide $(viewable_windows "$x_pid" Aide)"
+DISPLAY=$WS_X_DISPLAY xprop -id "$main" WM_CLASS | grep -q ziruded || ws_fail "the main window has no WM_CLASS of the game"
+# Headless weston gives no X window the focus, so no key reaches it: close it as a window
+# manager does.
+DISPLAY=$WS_X_DISPLAY python3 "$here/x_close.py" "$main"
+ws_wait_exit "$x_pid" || ws_fail "closing the main window did not end the X client"
+[ "$WS_STATUS" -eq 0 ] || ws_fail "closed: exit status $WS_STATUS, not 0"
+[ ! -s "$log" ] || { cat "$log" >&2; ws_fail "the X client spoke Wayland or printed something"; }
+ws_log "X client: both windows on XWayland, silent, closing gave 0"
+
+# 1b. DISPLAY names an X server that does not answer: Qt says so and goes on to Wayland.
+dead=200
+while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
+log="$WS_DIR/program-dead-x.log"
+ws_launch "$log" "$program" XDG_SESSION_TYPE=wayland DISPLAY=":$dead" WAYLAND_DEBUG=1
+ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
+    ws_fail "with DISPLAY=:$dead the windows did not reach the compositor"
+said=$(python3 "$here/toplevels.py" others "$log")
+grep -q "could not connect to display :$dead" <<<"$said" || ws_fail "Qt did not say why it left X"
+kill "$WS_PID"
+ws_wait_exit "$WS_PID" || ws_fail "the game did not end on SIGTERM"
+ws_log "X display :$dead not answering: native Wayland client instead"
+
+# 2. A native Wayland client.
+log="$WS_DIR/program-wayland.log"
+ws_launch "$log" "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
+w_pid=$WS_PID
+ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
+    ws_fail "the two windows did not reach the compositor"
+ws_log "native: both toplevels configured by weston and drawn"
+# The compositor has taken both windows' first pictures: it released their buffers.
+both_buffers_released() { [ "$(grep -c 'wl_buffer@[0-9]*\.release()' "$log" || true)" -ge 2 ]; }
+ws_poll "$WS_TIMEOUT" both_buffers_released || ws_fail "the compositor did not take the windows' pictures"
+ws_gone "$w_pid" && ws_fail "the native client ended by itself"
+no_output_but_protocol "$log" || ws_fail "the native client printed something"
+ws_log "native: up and silent once weston has shown both windows"
+
+# Only a running event loop notices that the compositor went away.
+kill "$WS_WESTON_PID"
+ws_wait_exit "$w_pid" || ws_fail "the native client outlived the compositor"
+[ "$WS_STATUS" -eq 1 ] || ws_fail "after the compositor: exit status $WS_STATUS, not 1"
+# Qt may say it from its reading thread and from the main one: once or twice, nothing else.
+[ "$(python3 "$here/toplevels.py" others "$log" | sort -u)" = "The Wayland connection broke. Did the Wayland compositor die?" ] ||
+    ws_fail "after the compositor: more than Qt's line on the broken connection"
+ws_log "native: ended with status 1 when weston stopped"
+ws_log "PASS"

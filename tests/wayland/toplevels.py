@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+"""Reads a Wayland client's protocol log (WAYLAND_DEBUG=1) and answers about its windows.
+
+  toplevels.py shown LOG TITLE...
+      Succeeds when, for every TITLE, a toplevel of that title has been configured by the
+      compositor and has since had a buffer committed: the window reached the screen.
+  toplevels.py active LOG TITLE
+      Succeeds when the keyboard's last enter went to the surface of the toplevel TITLE.
+  toplevels.py others LOG
+      Prints every line that is not protocol: what the program itself printed.
+"""
+
+import re
+import sys
+
+PROTOCOL = re.compile(r"^\[ *\d+\.\d+\] ")
+REQUEST = re.compile(r"^\[ *\d+\.\d+\]  -> (\w+)@(\d+)\.(\w+)\((.*)\)$")
+EVENT = re.compile(r"^\[ *\d+\.\d+\] (\w+)@(\d+)\.(\w+)\((.*)\)$")
+
+
+class Window:
+    def __init__(self, surface):
+        self.surface = surface
+        self.title = None
+        self.configured = False
+        self.drawn = False
+
+
+def windows(lines):
+    """Toplevels by xdg_toplevel id, with what the log says of each, and the keyboard's focus."""
+    surface_of_xdg = {}
+    toplevels = {}
+    keyboard_on = None
+    for line in lines:
+        m = REQUEST.match(line)
+        if m:
+            iface, oid, name, args = m.groups()
+            if name == "get_xdg_surface":
+                new, surface = re.findall(r"@(\d+)", args)[:2]
+                surface_of_xdg[new] = surface
+            elif name == "get_toplevel":
+                new = re.findall(r"@(\d+)", args)[0]
+                toplevels[new] = Window(surface_of_xdg.get(oid))
+            elif iface == "xdg_toplevel" and name == "set_title" and oid in toplevels:
+                toplevels[oid].title = args.strip('"')
+            elif iface == "xdg_toplevel" and name == "destroy":
+                toplevels.pop(oid, None)
+            elif iface == "wl_surface" and name == "attach" and "wl_buffer@" in args:
+                for w in toplevels.values():
+                    if w.surface == oid and w.configured:
+                        w.drawn = True
+            continue
+        m = EVENT.match(line)
+        if m:
+            iface, oid, name, args = m.groups()
+            if iface == "xdg_toplevel" and name == "configure" and oid in toplevels:
+                toplevels[oid].configured = True
+            elif iface == "wl_keyboard" and name == "enter":
+                keyboard_on = re.findall(r"wl_surface@(\d+)", args)[0]
+    return list(toplevels.values()), keyboard_on
+
+
+def main(argv):
+    command, path = argv[1], argv[2]
+    with open(path, encoding="utf-8", errors="replace") as f:
+        lines = f.read().splitlines()
+    if command == "others":
+        for line in lines:
+            if not PROTOCOL.match(line):
+                print(line)
+        return 0
+    shown, keyboard_on = windows(lines)
+    if command == "shown":
+        drawn = {w.title for w in shown if w.drawn}
+        return 0 if all(t in drawn for t in argv[3:]) else 1
+    if command == "active":
+        return 0 if any(w.title == argv[3] and w.surface == keyboard_on for w in shown) else 1
+    raise SystemExit(f"unknown command {command}")
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
