@@ -22,6 +22,7 @@
 #include "picture.h"
 #include "rules.h"
 #include "speedbar.h"
+#include "taskbar.h"
 
 namespace ziruded {
 
@@ -171,6 +172,7 @@ void Tvimbals::showCentred() {
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
     placingFrame_ = true;
     frameDeadline_ = QDeadlineTimer(kFramePlacingMs);
+    allowTaskbarMinimise(this);
     show();
     activateWindow();
 }
