@@ -33,9 +33,10 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, std::string_view name) {
 }  // namespace
 
 void allowTaskbarMinimise(QWidget* window) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return;
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_atom_t motif = atomNamed(connection, "_MOTIF_WM_HINTS");
     if (motif == XCB_ATOM_NONE) return;
