@@ -59,7 +59,6 @@ help=$(xs_wait_managed_window "$pid" '^Aide$')
 [ -n "$main" ] && [ -n "$help" ] || xs_fail "the main window or the help window did not show"
 xs_poll "$XS_TIMEOUT" xs_is_viewable "$main" || xs_fail "main window never viewable"
 soak_locate
-MX0=$MX MY0=$MY
 soak_note "main window $main at $MX,$MY; help window $help at $HX,$HY"
 
 RANDOM=$seed
