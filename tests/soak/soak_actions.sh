@@ -287,13 +287,14 @@ soak_random_action() {
     soak_between 10 120; soak_pause_ms "$R"
 }
 
-# Ends the game the chosen way: ctrl-q, quitter (the menu item) or wm-close (Alt+F4 to openbox).
+# Ends the game the chosen way: ctrl-q, quitter (the menu item) or wm-close (Alt+F4 to the window manager).
 soak_end() {
     soak_note "end by $1"
     soak_key Escape
     soak_main_shown
     xdotool windowactivate --sync "$main" 2>/dev/null
-    xs_poll 5 xs_is_active "$main" || xs_fail "the main window does not take the activation before the end"
+    xs_poll 5 xs_is_active "$main" ||
+        xs_fail "the main window does not take the activation before the end: active window $(xs_active_window), main $main, help $help ($(xs_map_state "$help")), input focus $(xdotool getwindowfocus 2>/dev/null) (input log $input_log)"
     case $1 in
     ctrl-q) soak_key ctrl+q ;;
     quitter) soak_click $((MX + QUITTER_X)) $((MY + MENU_ITEM_Y)) 1 ;;
