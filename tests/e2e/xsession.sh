@@ -110,7 +110,7 @@ xs_wm_manages() {
     [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '= "'
 }
 
-# The name the running window manager gives itself ("Openbox", "Xfwm4", "Mutter (Muffin)"...).
+# The name the running window manager gives itself ("Openbox", "Xfwm4", "Mutter", "KWin").
 xs_wm_name() {
     local check
     check=$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
