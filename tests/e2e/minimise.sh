@@ -54,6 +54,12 @@ minimise_and_restore() {  # WHEN
 }
 game_moved_from() { local now; now=$(picture_now); [ "$now" != torn ] && [ "$now" != "$1" ]; }
 
+# Moved away from the centre first, as a player may: it must come back there, not centred.
+centred=$(xs_geometry "$MAIN")
+xdotool windowmove "$MAIN" 40 60
+main_moved() { [ "$(xs_geometry "$MAIN")" != "$centred" ]; }
+xs_poll 10 main_moved || xs_fail "the main window does not move away from $centred"
+
 xdotool key Right
 xs_poll 10 game_moved_from "$PICTURE_LEFT0 $PICTURE_TOP0" || xs_fail "the picture does not move at speed 1"
 
