@@ -41,13 +41,6 @@ screen_w=1280 screen_h=1024
     xs_fail "help window at $hx,$hy is not centred"
 
 # The main window's frame, title bar included, is centred too.
-main_frame_centred() {
-    local x y w h l r t b
-    read -r x y w h <<<"$(xs_geometry "$MAIN")"
-    IFS=', ' read -r l r t b <<<"$(xprop -id "$MAIN" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')"
-    local dx=$((2 * (x - l) + w + l + r - screen_w)) dy=$((2 * (y - t) + h + t + b - screen_h))
-    [ "$dx" -ge -1 ] && [ "$dx" -le 1 ] && [ "$dy" -ge -1 ] && [ "$dy" -le 1 ]
-}
 xs_poll 5 main_frame_centred ||
     xs_fail "main window frame not centred: $(xs_geometry "$MAIN"), $(xprop -id "$MAIN" _NET_FRAME_EXTENTS)"
 
