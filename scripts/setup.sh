@@ -5,13 +5,14 @@ set -euo pipefail
 
 play_packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev
   fonts-liberation2 qt6-translations-l10n
 )
 test_packages=(
   "${play_packages[@]}"
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils x11-apps libx11-dev libxdamage-dev imagemagick wmctrl python3
+  xfwm4 mutter kwin-x11 kwin-style-breeze
   clang libclang-rt-14-dev
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   dpkg-dev file lintian man-db

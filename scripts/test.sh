@@ -12,7 +12,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRUDED_SANITIZE=ON -DZIRUDED_TESTS=ON -DZIRUDED_BENCH=OFF
+# The end-to-end tests under openbox alone here: the other window managers ran above.
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRUDED_SANITIZE=ON -DZIRUDED_TESTS=ON -DZIRUDED_BENCH=OFF \
+  -DZIRUDED_E2E_WMS=openbox
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 

@@ -1,5 +1,6 @@
 #include "paddle.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
@@ -12,12 +13,23 @@ Paddle::Paddle(QWidget* parent, const QRect& geometry, QColor face) : Panel(pare
 
 void Paddle::beginMoveDrag() {
     drag_ = Drag{pos(), clampToParent(pressPointer_), pressButton_};
-    grabKeyboard();  // for Escape
+    // Escape, wherever the keyboard focus is. Not a keyboard grab: KWin then takes the window
+    // for inactive and no longer activates it on request.
+    qApp->installEventFilter(this);
 }
 
 void Paddle::endDrag() {
     drag_.reset();
-    releaseKeyboard();
+    qApp->removeEventFilter(this);
+}
+
+bool Paddle::eventFilter(QObject* watched, QEvent* event) {
+    if (drag_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        emit dragMovedTo(drag_->startTopLeft);
+        endDrag();
+        return true;
+    }
+    return Panel::eventFilter(watched, event);
 }
 
 QPoint Paddle::clampToParent(QPoint global) const {
@@ -54,15 +66,6 @@ void Paddle::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = clickArmed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     clickArmed_ = false;
     if (click) emit clicked();
-}
-
-void Paddle::keyPressEvent(QKeyEvent* event) {
-    if (drag_ && event->key() == Qt::Key_Escape) {
-        emit dragMovedTo(drag_->startTopLeft);
-        endDrag();
-        return;
-    }
-    Panel::keyPressEvent(event);
 }
 
 }  // namespace ziruded

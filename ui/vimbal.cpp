@@ -22,6 +22,7 @@
 #include "picture.h"
 #include "rules.h"
 #include "speedbar.h"
+#include "taskbar.h"
 #include "windowing.h"
 
 namespace ziruded {
@@ -176,6 +177,7 @@ void Tvimbals::showCentred() {
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
     placingFrame_ = true;
     frameDeadline_ = QDeadlineTimer(kFramePlacingMs);
+    allowTaskbarMinimise(this);
     show();
     activateWindow();
 }
@@ -185,18 +187,22 @@ void Tvimbals::showCentred() {
 // later, so that the window does not jump in the middle of a game.
 void Tvimbals::centreFrame() {
     if (!placingFrame_) return;
-    const QRect frame = frameGeometry();
-    if (frame == geometry()) {  // no frame yet, or none at all
+    // The platform window's margins, read afresh: the widget's own frame geometry is updated
+    // only on a move, and KWin tells the frame's size after the window's first exposure.
+    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (margins.isNull()) {  // no frame yet, or none at all
         if (frameDeadline_.hasExpired())
             placingFrame_ = false;
         else
             QTimer::singleShot(kFrameRetryMs, this, &Tvimbals::centreFrame);
         return;
     }
-    placingFrame_ = true;
-    QRect centred = frame;
+    placingFrame_ = false;
+    QRect centred = geometry().marginsAdded(margins);
     centred.moveCenter(screen()->availableGeometry().center());
-    move(centred.topLeft());  // a window's position is its frame's
+    // The client area's place, which every window manager takes as it is (KWin may take a
+    // frame's place for the client's when its size is not yet known to the widget).
+    windowHandle()->setPosition(centred.topLeft() + QPoint(margins.left(), margins.top()));
 }
 
 void Tvimbals::showBoard() {

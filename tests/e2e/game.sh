@@ -26,6 +26,10 @@ game_start() {
     MAIN=$(xs_wait_managed_window "$XS_PID" '^ziruded$') || xs_fail "the main window does not show"
     HELP=$(xs_wait_managed_window "$XS_PID" '^Aide$') || xs_fail "the help window does not show"
     xs_poll "$XS_TIMEOUT" xs_is_active "$MAIN" || xs_fail "the main window is not active at start"
+    # The game centres its frame once the window manager has told the frame's size: look at
+    # the window's place only then.
+    xs_poll "$XS_TIMEOUT" main_frame_centred ||
+        xs_fail "main window frame not centred: $(xs_geometry "$MAIN"), $(xprop -id "$MAIN" _NET_FRAME_EXTENTS)"
     local w h
     read -r CX CY w h <<<"$(xs_geometry "$MAIN")"
     MENU_H=$((h - CLIENT_H))
@@ -36,6 +40,16 @@ game_start() {
     local x0 y0 x1 y1
     read -r x0 y0 x1 y1 <<<"$(pixels bbox "$(shot)" 0 "$MENU_H" "$PLAY_W" $((MENU_H + PLAY_H)) --not-colour "$WHITE")"
     ANGEL_W=$((x1 - x0 + 1)) ANGEL_H=$((y1 - y0 + 1))
+}
+
+# The main window's frame, title bar included, is centred on the 1280x1024 screen (half a
+# pixel either way when the difference is odd).
+main_frame_centred() {
+    local x y w h l r t b
+    read -r x y w h <<<"$(xs_geometry "$MAIN")"
+    IFS=', ' read -r l r t b <<<"$(xprop -id "$MAIN" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')"
+    local dx=$((2 * (x - ${l:-0}) + w + ${l:-0} + ${r:-0} - 1280)) dy=$((2 * (y - ${t:-0}) + h + ${t:-0} + ${b:-0} - 1024))
+    [ "$dx" -ge -1 ] && [ "$dx" -le 1 ] && [ "$dy" -ge -1 ] && [ "$dy" -le 1 ]
 }
 
 game_drawn_report() {

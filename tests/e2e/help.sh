@@ -10,6 +10,7 @@ game_start
 
 first_place=$(xs_geometry "$HELP")
 help_in_front() { xs_is_active "$HELP" && xs_is_top "$HELP" && xs_is_viewable "$HELP"; }
+where() { echo "help $HELP $(xs_map_state "$HELP"), active $(xs_active_window), top $(xs_stacking | tail -n 1)"; }
 main_back() { xs_is_unmapped "$HELP" && xs_is_active "$MAIN"; }
 
 hide_help() {  # WHEN
@@ -28,12 +29,12 @@ speed_bar_focused() {
 }
 
 click_menu_item 2
-xs_poll 10 help_in_front || xs_fail "a click on 'Aide' does not bring the help window to the front"
+xs_poll 10 help_in_front || xs_fail "a click on 'Aide' does not bring the help window to the front: $(where)"
 hide_help "shown by a click"
 speed_bar_focused End
 
 xdotool key alt+a
-xs_poll 10 help_in_front || xs_fail "Alt+A does not bring the help window to the front"
+xs_poll 10 help_in_front || xs_fail "Alt+A does not bring the help window to the front: $(where)"
 # Hiding it with the keyboard: its button has the focus.
 xdotool key space
 xs_poll 10 main_back || xs_fail "Space on the help window's button does not hide it"
@@ -41,11 +42,11 @@ speed_bar_focused Home
 
 # Shown twice in a row: still one help window, in front.
 xdotool key alt+a
-xs_poll 10 help_in_front || xs_fail "Alt+A (again) does not bring the help window to the front"
+xs_poll 10 help_in_front || xs_fail "Alt+A (again) does not bring the help window to the front: $(where)"
 xdotool windowactivate "$MAIN"
 xs_poll 10 xs_is_active "$MAIN" || xs_fail "the main window cannot be activated again"
 click_menu_item 2
-xs_poll 10 help_in_front || xs_fail "'Aide' with the help window already shown does not bring it to the front"
+xs_poll 10 help_in_front || xs_fail "'Aide' with the help window already shown does not bring it to the front: $(where)"
 hide_help "shown again"
 
 game_quit

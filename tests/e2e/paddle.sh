@@ -27,6 +27,9 @@ drag() {
         xs_fail "button $button drag by $dx,$dy from $left: paddle at $(paddle_at "$(shot)"), expected $expected_left $PADDLE_TOP"
     xs_log "button $button drag by $dx,$dy: paddle from $left to $expected_left"
     left=$expected_left
+    # The drag leaves the window active: a window manager may stop taking it for active when
+    # the game grabs the keyboard (KWin then no longer activates it on a taskbar click).
+    xs_poll 5 xs_is_active "$MAIN" || xs_fail "after the drag the active window is $(xs_active_window), not the main window"
 }
 
 # button grab dx dy (the paddle's top is pulled up or down, and comes back)
@@ -34,6 +37,16 @@ drag 1 44 200 -60 $((PADDLE_LEFT0 + 200))
 drag 3 44 -150 -100 $((PADDLE_LEFT0 + 50))
 drag 2 10 30 20 $((PADDLE_LEFT0 + 80))
 drag 1 80 -5 -300 $((PADDLE_LEFT0 + 75))
+
+# Escape during a drag puts the paddle back where the drag took it, and the release is the
+# drag's: no click.
+pointer_to $((left + 30)) $((PADDLE_TOP + 16))
+xdotool mousedown 1 mousemove_relative -- 100 -40
+xs_poll 10 paddle_is "$((left + 100)) $PADDLE_TOP" || xs_fail "the paddle does not follow the drag: at $(paddle_at "$(shot)")"
+xdotool key Escape
+xs_poll 10 paddle_is "$left $PADDLE_TOP" || xs_fail "Escape leaves the paddle at $(paddle_at "$(shot)"), not at $left"
+xdotool mouseup 1
+xs_poll 5 xs_is_active "$MAIN" || xs_fail "after Escape in a drag the active window is $(xs_active_window)"
 
 # Far to the right and below the window: the grabbed point stops on the client area's last
 # column, the paddle sticking out past the right edge.

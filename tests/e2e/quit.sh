@@ -20,7 +20,7 @@ cases=(
     "click on Quitter|click_menu_item 1|1"
     "ctrl+q, help window active|show_help; xdotool key ctrl+q|1"
     "window manager close (_NET_CLOSE_WINDOW)|close_by_wm|0"
-    "alt+F4 (openbox)|xdotool key alt+F4|0"
+    "alt+F4 (window manager)|xdotool key alt+F4|0"
     "window manager close, help window shown|show_help; close_by_wm|0"
 )
 for case in "${cases[@]}"; do

@@ -16,8 +16,18 @@ xs_is_active "$MAIN" || xs_fail "active window $(xs_active_window), not the main
 
 read -r hx hy hw hh <<<"$(xs_geometry "$HELP")"
 [ "$hw $hh" = "$HELP_W $HELP_H" ] || xs_fail "help window ${hw}x$hh, expected ${HELP_W}x$HELP_H"
-[ "$(xprop -id "$HELP" _NET_FRAME_EXTENTS)" = "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" ] ||
-    xs_fail "help window has a frame: $(xprop -id "$HELP" _NET_FRAME_EXTENTS)"
+# No frame: the window manager's parent window, when it makes one, is the window's own size.
+parent=$(xwininfo -tree -id "$HELP" | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+xwininfo -tree -id "$HELP" | grep -q 'Parent window id: .*(the root window)' ||
+    [ "$(xs_geometry "$parent")" = "$hx $hy $hw $hh" ] ||
+    xs_fail "help window $hx,$hy ${hw}x$hh framed by $parent at $(xs_geometry "$parent")"
+extents=$(xprop -id "$HELP" _NET_FRAME_EXTENTS)
+case $XS_WM in
+mutter | kwin) no_extents="_NET_FRAME_EXTENTS:  not found." ;;  # published only on windows they decorate
+*) no_extents= ;;
+esac
+[ "$extents" = "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" ] || [ "$extents" = "$no_extents" ] ||
+    xs_fail "help window has a frame: $extents"
 motif=$(xprop -id "$HELP" _MOTIF_WM_HINTS | sed -n 's/.*= //p' | tr -d ' ')
 IFS=, read -r flags _ decorations _ <<<"$motif"
 ((flags & 2)) && [ "$decorations" = 0x0 ] || xs_fail "help window decorations: _MOTIF_WM_HINTS $motif"
@@ -31,13 +41,6 @@ screen_w=1280 screen_h=1024
     xs_fail "help window at $hx,$hy is not centred"
 
 # The main window's frame, title bar included, is centred too.
-main_frame_centred() {
-    local x y w h l r t b
-    read -r x y w h <<<"$(xs_geometry "$MAIN")"
-    IFS=', ' read -r l r t b <<<"$(xprop -id "$MAIN" _NET_FRAME_EXTENTS | sed -n 's/.*= //p')"
-    local dx=$((2 * (x - l) + w + l + r - screen_w)) dy=$((2 * (y - t) + h + t + b - screen_h))
-    [ "$dx" -ge -1 ] && [ "$dx" -le 1 ] && [ "$dy" -ge -1 ] && [ "$dy" -le 1 ]
-}
 xs_poll 5 main_frame_centred ||
     xs_fail "main window frame not centred: $(xs_geometry "$MAIN"), $(xprop -id "$MAIN" _NET_FRAME_EXTENTS)"
 

@@ -51,6 +51,7 @@ xs_log "_MOTIF_WM_HINTS $motif"
 if ((flags & 1)); then
     ((functions & 1)) && xs_fail "functions $functions: 'all' bit set"
     ((functions & 16)) && xs_fail "functions $functions: maximize allowed"
+    ((functions & 8)) || xs_fail "functions $functions: minimize not allowed, a taskbar cannot minimise it"
 fi
 
 [ "$(xprop -id "$MAIN" WM_CLASS)" = 'WM_CLASS(STRING) = "ziruded", "ziruded"' ] ||

@@ -1,8 +1,8 @@
-# Sourced by the end-to-end tests: a private X server (Xvfb) with openbox, the game started
-# in it, and helpers to find its windows, read their properties and wait for its exit.
+# Sourced by the end-to-end tests: a private X server (Xvfb) with a window manager, the game
+# started in it, and helpers to find its windows, read their properties and wait for its exit.
 #
 #   source xsession.sh
-#   xs_begin                       # Xvfb + openbox, cleanup trap installed
+#   xs_begin                       # Xvfb + the window manager XS_WM, cleanup trap installed
 #   xs_launch /path/to/ziruded     # or XS_PROGRAM=...; sets XS_PID
 #   main=$(xs_wait_managed_window "$XS_PID" '^ziruded$') || xs_fail "no main window"
 #
@@ -11,6 +11,7 @@
 # (kept, and the program's log printed, when the script fails).
 
 XS_TIMEOUT=${XS_TIMEOUT:-30}
+XS_WM=${XS_WM:-openbox}  # openbox, xfwm4 (Xfce), mutter (GNOME on X11) or kwin (KDE Plasma on X11)
 XS_DISPLAY_FROM=${XS_DISPLAY_FROM:-90}
 XS_PROGRAM=${XS_PROGRAM:-}
 XS_PID=
@@ -18,6 +19,7 @@ XS_STATUS=
 XS_LOG=
 XS_XVFB_PID=
 XS_WM_PID=
+XS_WM_BUS_PID=
 XS_DIR=
 XS_OWNER=
 XS_PIDS=()  # every program launched, ended at cleanup if still running
@@ -46,8 +48,9 @@ xs_cleanup() {
     local pid
     for pid in "${XS_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
     [ -n "$XS_WM_PID" ] && kill "$XS_WM_PID" 2>/dev/null
+    [ -n "$XS_WM_BUS_PID" ] && kill "$XS_WM_BUS_PID" 2>/dev/null
     [ -n "$XS_XVFB_PID" ] && kill "$XS_XVFB_PID" 2>/dev/null
-    for pid in "${XS_PIDS[@]}" $XS_WM_PID $XS_XVFB_PID; do
+    for pid in "${XS_PIDS[@]}" $XS_WM_PID $XS_WM_BUS_PID $XS_XVFB_PID; do
         xs_poll 5 xs_gone "$pid" || kill -KILL "$pid" 2>/dev/null
     done
     if [ "$status" -ne 0 ] && [ -n "$XS_DIR" ]; then
@@ -100,13 +103,47 @@ xs_display_is_ours() {
     kill -0 "$XS_XVFB_PID" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$XS_XVFB_PID" ]
 }
 
-xs_wm_manages() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The window manager's check window exists and carries its name.
+xs_wm_manages() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '= "'
+}
 
-# Starts openbox with its stock settings (Alt+F4 closes a window) and waits until it manages.
+# The name the running window manager gives itself ("Openbox", "Xfwm4", "Mutter", "KWin").
+xs_wm_name() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    xprop -id "$check" _NET_WM_NAME | sed -n 's/.*= "\(.*\)"/\1/p'
+}
+
+# A private D-Bus session bus for the window manager alone (mutter, KWin and xfwm4 use one);
+# the game keeps XS_DIR's dead address.
+xs_start_wm_bus() {
+    local socket=$XS_DIR/wm-bus
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$socket" >"$XS_DIR/wm-bus.log" 2>&1 &
+    XS_WM_BUS_PID=$!
+    xs_poll "$XS_TIMEOUT" test -S "$socket" || xs_fail "the window manager's D-Bus session bus does not start"
+    XS_WM_BUS="unix:path=$socket"
+}
+
+# Starts the window manager XS_WM with its stock settings and waits until it manages the screen.
 xs_start_wm() {
-    openbox --sm-disable >"$XS_DIR/openbox.log" 2>&1 &
+    local log="$XS_DIR/$XS_WM.log"
+    case $XS_WM in
+    openbox) openbox --sm-disable >"$log" 2>&1 & ;;
+    xfwm4 | mutter | kwin)
+        xs_start_wm_bus
+        case $XS_WM in
+        xfwm4) DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS xfwm4 --replace --sm-client-disable >"$log" 2>&1 & ;;
+        mutter) DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS mutter --x11 --replace --sm-disable >"$log" 2>&1 & ;;
+        kwin) DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$log" 2>&1 & ;;
+        esac ;;
+    *) xs_fail "unknown window manager XS_WM=$XS_WM (openbox, xfwm4, mutter or kwin)" ;;
+    esac
     XS_WM_PID=$!
-    xs_poll "$XS_TIMEOUT" xs_wm_manages || xs_fail "openbox does not manage the screen"
+    xs_poll "$XS_TIMEOUT" xs_wm_manages || xs_fail "$XS_WM does not manage the screen"
+    xs_log "$XS_WM manages $DISPLAY as '$(xs_wm_name)' (pid $XS_WM_PID)"
 }
 
 # Makes XS_DIR, installs the cleanup trap, starts the X server and the window manager.

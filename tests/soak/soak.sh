@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Soak test: the game under Xvfb and openbox takes N seconds of random player input from a
-# seeded sequence (clicks, double clicks, paddle drags with any button, the speed bar by mouse
-# and keys, typing into the memos, the help window, minimise and restore), stays alive and
-# answering all along, then ends the chosen way with the matching exit status and without any
-# AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer report.
+# Soak test: the game under Xvfb and a window manager (XS_WM, default openbox) takes N seconds
+# of random player input from a seeded sequence (clicks, double clicks, paddle drags with any
+# button, the speed bar by mouse and keys, typing into the memos, the help window, minimise and
+# restore), stays alive and answering all along, then ends the chosen way with the matching
+# exit status and without any AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer
+# report.
 #
 #   soak.sh [--seconds N] [--seed N] [--program PATH] [--end ctrl-q|quitter|wm-close] [--log FILE]
 #
@@ -59,7 +60,6 @@ help=$(xs_wait_managed_window "$pid" '^Aide$')
 [ -n "$main" ] && [ -n "$help" ] || xs_fail "the main window or the help window did not show"
 xs_poll "$XS_TIMEOUT" xs_is_viewable "$main" || xs_fail "main window never viewable"
 soak_locate
-MX0=$MX MY0=$MY
 soak_note "main window $main at $MX,$MY; help window $help at $HX,$HY"
 
 RANDOM=$seed

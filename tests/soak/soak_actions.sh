@@ -95,24 +95,20 @@ soak_check_alive() {
 soak_main_shown() {
     if ! xs_is_viewable "$main"; then
         soak_note "restore main window (windowactivate)"
-        xdotool windowactivate "$main" 2>/dev/null
-        xs_poll 5 xs_is_viewable "$main" || { soak_check_alive; xs_fail "the main window cannot be restored (input log $input_log)"; }
-        soak_put_back
+        soak_restore
     fi
 }
 
-# openbox may place a restored window anew, even partly off the screen; a player would drag
-# it back where it was, and so does the soak (MX0 MY0: where it was at start).
-soak_put_back() {
-    soak_locate
-    [ "$MX $MY" = "$MX0 $MY0" ] && return
-    soak_note "the window manager put the main window at $MX,$MY: moved back to $MX0,$MY0"
-    soak_back_in_place() { soak_locate; [ "$MX $MY" = "$MX0 $MY0" ]; }
-    xdotool windowmove "$main" "$MX0" "$MY0"
-    xs_poll 2 soak_back_in_place && return
-    # The window manager took the request as the frame's place: correct by the offset.
-    xdotool windowmove "$main" $((2 * MX0 - MX)) $((2 * MY0 - MY))
-    xs_poll 2 soak_back_in_place || soak_note "could not move it back: now at $MX,$MY"
+# Restores the minimised main window as a taskbar click does (_NET_ACTIVE_WINDOW from a pager)
+# and waits until it is back where it was (MX MY from before it was minimised): openbox slides
+# the frame in from the bottom of the screen for a moment, the window's place changing all along.
+soak_restore() {
+    local x0=$MX y0=$MY
+    xdotool windowactivate "$main" 2>/dev/null
+    xs_poll 5 xs_is_viewable "$main" || { soak_check_alive; xs_fail "the main window cannot be restored (input log $input_log)"; }
+    soak_back_at() { soak_locate; [ "$MX $MY" = "$x0 $y0" ]; }
+    xs_poll 5 soak_back_at ||
+        xs_fail "the main window came back at $MX,$MY, it was at $x0,$y0 (input log $input_log)"
 }
 
 soak_bar_shows() { [ "$(soak_bar_speed)" = "$1" ]; }
@@ -278,18 +274,11 @@ soak_random_action() {
         fi
     elif [ "$a" -lt 96 ]; then                    # minimise, wait, restore
         soak_note "minimise main window"
+        soak_locate
         xdotool windowminimize "$main"
         soak_between 200 1500; soak_pause_ms "$R"
-        soak_rnd 2
-        if [ "$R" = 0 ]; then
-            soak_note "restore by windowactivate"
-            xdotool windowactivate "$main" 2>/dev/null
-        else
-            soak_note "restore by windowmap"
-            xdotool windowmap "$main"
-        fi
-        xs_poll 5 xs_is_viewable "$main" || xs_fail "the main window cannot be restored (input log $input_log)"
-        soak_put_back
+        soak_note "restore by windowactivate"
+        soak_restore
     else                                          # let the game run
         soak_between 100 2000
         soak_note "pause ${R} ms"
@@ -298,13 +287,14 @@ soak_random_action() {
     soak_between 10 120; soak_pause_ms "$R"
 }
 
-# Ends the game the chosen way: ctrl-q, quitter (the menu item) or wm-close (Alt+F4 to openbox).
+# Ends the game the chosen way: ctrl-q, quitter (the menu item) or wm-close (Alt+F4 to the window manager).
 soak_end() {
     soak_note "end by $1"
     soak_key Escape
     soak_main_shown
     xdotool windowactivate --sync "$main" 2>/dev/null
-    xs_poll 5 xs_is_active "$main" || xs_fail "the main window does not take the activation before the end"
+    xs_poll 5 xs_is_active "$main" ||
+        xs_fail "the main window does not take the activation before the end: active window $(xs_active_window), main $main, help $help ($(xs_map_state "$help")), input focus $(xdotool getwindowfocus 2>/dev/null) (input log $input_log)"
     case $1 in
     ctrl-q) soak_key ctrl+q ;;
     quitter) soak_click $((MX + QUITTER_X)) $((MY + MENU_ITEM_Y)) 1 ;;

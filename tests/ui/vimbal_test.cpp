@@ -475,7 +475,7 @@ void VimbalTest::escapeCancelsTheDragAndLetsTheClickThrough() {
     QTest::mousePress(s.handle(), Qt::LeftButton, {}, grab);
     QTest::mouseMove(s.handle(), grab + QPoint(120, 0));
     QCOMPARE(s.w.Panel3->pos(), QPoint(304, 472));
-    QTest::keyClick(s.w.Panel3, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the speed bar: the drag takes no focus
     QCOMPARE(s.w.Panel3->pos(), QPoint(184, 472));
     QVERIFY(!s.w.Panel3->dragging());
     QTest::mouseMove(s.handle(), grab);
