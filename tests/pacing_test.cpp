@@ -53,6 +53,8 @@ struct Scenario {
     bool hiding;       // windows hidden and shown
 };
 
+void PrintTo(const Scenario& sc, std::ostream* os) { *os << sc.name; }
+
 class SleepingMatchesAlwaysTicking : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(SleepingMatchesAlwaysTicking, BoardAfterEveryEvent) {
