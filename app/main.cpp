@@ -7,6 +7,8 @@
 
 #include "accessible.h"
 #include "aide1.h"
+#include "picture.h"
+#include "style.h"
 #include "vimbal.h"
 
 int main(int argc, char* argv[]) {
@@ -18,13 +20,16 @@ int main(int argc, char* argv[]) {
     // A platform the user chose wins.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    // Qt's own event loop costs some 4 % fewer instructions per tick than GLib's.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
 
     QApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
     QIcon icon;
-    for (const char* size : {"48", "128"}) icon.addFile(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)));
+    for (const char* size : {"48", "128"})
+        icon.addPixmap(ziruded::readBuiltInImage(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)), "PNG"));
     QApplication::setWindowIcon(icon);
-    QApplication::setStyle(QStringLiteral("Fusion"));  // the same scroll bar and frames on every desktop
+    QApplication::setStyle(new ziruded::GameStyle);  // the same scroll bar and frames on every desktop
     QTranslator qtFrench;  // French texts for Qt's own menus (copy, paste...)
     if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtFrench);

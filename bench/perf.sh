@@ -3,7 +3,10 @@
 # (../shared/bench/xref.c), taking turns on one private Xvfb display with openbox:
 # CPU of the program and of the X server, ticks per second and their jitter seen from outside
 # through XDamage, peak memory, launch to first paint, and Ctrl+Q to exit; then the same at
-# speed 0 for the idle cost.
+# speed 0 for the idle cost, and at speed 10 minimised. Wake-ups: voluntary and involuntary
+# context switches of all the program's threads per second of the window, which starts 1.5 s
+# after the last input (at rest: the focus where it is at start). Start-up is also compared
+# with a bare Qt Widgets window showing one label (bench/bare_label.cpp), built here.
 #
 #   bash bench/perf.sh [--seconds N] [--rounds N] [--game PATH] [--self-test]
 #
@@ -40,7 +43,7 @@ while [ $# -gt 0 ]; do
 done
 
 readonly settle_s=1       # after the first paint, before the speed key
-readonly speed_settle_s=1 # after the speed key, before the window opens
+readonly speed_settle_s=1.5 # after the last input (speed key, activation), before the window opens
 readonly quit_timeout_s=15
 readonly probe=659,300,00ffff # a pixel inside the aqua side panel, in both programs
 tools=$build/bench-tools
@@ -76,6 +79,9 @@ mkdir -p "$tools"
 cc -O2 "$xref_src" -o "$tools/xref" -lX11 -lm
 cc -O2 -Wall -Wextra "$repo/bench/damage_watch.c" -o "$tools/damage_watch" -lX11 -lXdamage
 cc -O2 -Wall -Wextra "$repo/bench/monotime.c" -o "$tools/monotime"
+# shellcheck disable=SC2046
+c++ -O2 -std=c++17 -fPIC $(pkg-config --cflags Qt6Widgets) "$repo/bench/bare_label.cpp" -o "$tools/bare_label" \
+  $(pkg-config --libs Qt6Widgets)
 if [ $self_test -eq 1 ]; then
   names=(xref-A xref-B)
   kinds=(xref xref)
@@ -106,6 +112,26 @@ cpu_ticks() {
 }
 
 vm_hwm_kb() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$1/status"; }
+
+# the windows the window manager manages, in decimal
+managed_windows() { xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*' | while read -r h; do printf '%d\n' "$h"; done; }
+
+any_viewable() {
+  local w
+  for w in "$@"; do xwininfo -id "$w" | grep -q 'Map State: IsViewable' && return 0; done
+  return 1
+}
+
+# voluntary + involuntary context switches of all threads of a process
+ctx_switches() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches:/ { s += $2 } END { print s + 0 }'; }
+
+# "name:switches" per thread, for the log
+ctx_by_thread() {
+  local f
+  for f in /proc/"$1"/task/*/status; do
+    awk '$1 == "Name:" { n = $2 } /^(non)?voluntary_ctxt_switches:/ { s += $2 } END { printf "%s:%d ", n, s }' "$f" 2>/dev/null
+  done
+}
 
 # waits until FILE has a line starting with WORD; fails after SECONDS
 wait_for_line() {
@@ -144,10 +170,13 @@ declare -A samples # "column speed metric" -> values
 
 record() { samples["$1 $2 $3"]+="$4 "; }
 
-# run_one COLUMN KIND SPEED ROUND: launches the program, waits for its first paint, sets the
-# speed, measures one window, quits it; appends one line to the log and the samples.
+# run_one COLUMN KIND MODE ROUND: launches the program, waits for its first paint, sets the
+# speed (MODE 10 or 0; min: 10, then minimised), measures one window, quits it; appends one
+# line to the log and the samples.
 run_one() {
   local column=$1 kind=$2 speed=$3 round=$4
+  local level=$speed
+  [ "$speed" != min ] || level=10
   local tag=$column-s$speed-r$round
   local watch=$runs/$tag.watch launch=$runs/$tag.launch out=$runs/$tag.out
   local title=ziruded
@@ -160,7 +189,7 @@ run_one() {
   if [ "$kind" = game ]; then
     "$tools/monotime" -o "$launch" "$game" >"$out" 2>&1 &
   else
-    "$tools/monotime" -o "$launch" "$tools/xref" $((seconds + settle_s + speed_settle_s + 2)) "$speed" >"$out" 2>&1 &
+    "$tools/monotime" -o "$launch" "$tools/xref" $((seconds + settle_s + 4)) "$level" >"$out" 2>&1 &
   fi
   local pid=$!
   pids+=("$pid")
@@ -170,20 +199,35 @@ run_one() {
 
   sleep "$settle_s"
   timeout 5 xdotool windowactivate --sync "$wid" || say "$tag: could not activate window $wid"
-  if [ "$kind" = game ] && [ "$speed" -gt 0 ]; then
+  if [ "$kind" = game ] && [ "$level" -gt 0 ]; then
     xdotool key --delay 0 End # the scroll bar has the focus: End sets the top speed, 10
+  fi
+  if [ "$speed" = min ]; then
+    # every window of the program, as when the desktop hides them all: the help window counts
+    local shown w
+    shown=$({ echo "$((wid))"; xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null || true; } | grep -Fxf <(managed_windows) | sort -u)
+    for w in $shown; do xdotool windowminimize "$w"; done
+    for _ in $(seq 100); do
+      any_viewable $shown || break
+      sleep 0.05
+    done
   fi
   sleep "$speed_settle_s"
 
-  local t0 c0 x0 t1 c1 x1 hwm
+  local t0 c0 x0 w0 t1 c1 x1 w1 hwm
   t0=$(now)
   c0=$(cpu_ticks "$pid") || ended_early "$tag" "$pid" "$out"
   x0=$(cpu_ticks "$xvfb_pid")
+  w0=$(ctx_switches "$pid")
   sleep "$seconds"
   t1=$(now)
   c1=$(cpu_ticks "$pid") || ended_early "$tag" "$pid" "$out"
   x1=$(cpu_ticks "$xvfb_pid")
+  w1=$(ctx_switches "$pid")
   hwm=$(vm_hwm_kb "$pid")
+  local threads
+  threads=$(ctx_by_thread "$pid")
+  [ "$speed" != min ] || timeout 5 xdotool windowactivate --sync "$wid" || say "$tag: could not restore window $wid"
 
   # quit: the game by Ctrl+Q; xref ends by itself a little after the window
   local q0 q1 qx status=0
@@ -239,18 +283,21 @@ run_one() {
       printf "frames=%d rate=%.2f sd_ms=%.3f max_ms=%.3f paint_ms=%.1f", n, rate, sd, mx, (paint - launch) / 1e6
     }' "$watch")
 
-  local window_s cpu_s xvfb_s
+  local window_s cpu_s xvfb_s wakes
   window_s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+  wakes=$(awk -v a="$w0" -v b="$w1" -v s="$window_s" 'BEGIN { printf "%.1f", (b - a) / s }')
   cpu_s=$(awk -v a="$c0" -v b="$c1" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) / hz }')
   xvfb_s=$(awk -v a="$x0" -v b="$x1" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) / hz }')
-  local line="$tag window_s=$window_s cpu_s=$cpu_s xvfb_cpu_s=$xvfb_s $tick hwm_kb=$hwm quit_ms=$quit_ms"
+  local line="$tag window_s=$window_s cpu_s=$cpu_s xvfb_cpu_s=$xvfb_s wakeups_per_s=$wakes $tick hwm_kb=$hwm quit_ms=$quit_ms"
   line+=" xdotool_ms=$(awk -v a="$q0" -v b="$qx" 'BEGIN { printf "%.1f", (b - a) / 1e6 }') exit=$status"
+  line+=" threads(total switches): $threads"
   [ -z "$own" ] || line+=" own: $own"
   echo "$line" >>"$log"
   say "$line"
 
   record "$column" "$speed" cpu "$cpu_s"
   record "$column" "$speed" xvfb "$xvfb_s"
+  record "$column" "$speed" wakes "$wakes"
   local key value
   for key in rate sd_ms max_ms paint_ms; do
     value=$(sed -n "s/.*\b$key=\([0-9.]*\).*/\1/p" <<<"$tick")
@@ -266,9 +313,36 @@ run_one() {
   fi
 }
 
+# run_bare ROUND: launch to first paint of the bare Qt window, then it is ended.
+run_bare() {
+  local tag=bare-r$1
+  local watch=$runs/$tag.watch launch=$runs/$tag.launch
+  "$tools/damage_watch" --name bare --probe "$probe" --timeout 30 >"$watch" 2>"$runs/$tag.watch.err" &
+  local watch_pid=$!
+  pids+=("$watch_pid")
+  wait_for_line "$watch" ready 10 || die "$tag: damage_watch did not start"
+  "$tools/monotime" -o "$launch" "$tools/bare_label" >"$runs/$tag.out" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  wait_for_line "$watch" paint 30 || die "$tag: no first paint seen (see $watch)"
+  local paint_ms
+  paint_ms=$(awk -v launch="$(cat "$launch")" '$1 == "paint" { printf "%.1f", ($2 - launch) / 1e6; exit }' "$watch")
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  forget "$pid"
+  wait_for_line "$watch" gone 3 || true
+  kill "$watch_pid" 2>/dev/null || true
+  wait "$watch_pid" 2>/dev/null || true
+  forget "$watch_pid"
+  echo "$tag paint_ms=$paint_ms" >>"$log"
+  say "$tag paint_ms=$paint_ms"
+  record bare 0 paint_ms "$paint_ms"
+}
+
 # --- the runs, in turns -----------------------------------------------------------------
 for ((round = 1; round <= rounds; round++)); do
-  for speed in 10 0; do
+  run_bare "$round"
+  for speed in 10 0 min; do
     order=(0 1)
     [ $((round % 2)) -eq 1 ] || order=(1 0)
     for i in "${order[@]}"; do run_one "${names[i]}" "${kinds[i]}" "$speed" "$round"; done
@@ -312,6 +386,15 @@ row() { # LABEL SPEED METRIC [no-ratio]
   row "speed 0: frames/s (XDamage)" 0 rate
   row "speed 0: peak RSS VmHWM (MiB)" 0 hwm
   row "speed 0: launch to first paint (ms)" 0 paint_ms
+  row "speed 0: wake-ups/s at rest" 0 wakes
+  row "speed 10: wake-ups/s shown" 10 wakes
+  row "minimised at 10: wake-ups/s" min wakes
+  row "minimised at 10: CPU program (s)" min cpu
+  row "minimised at 10: CPU Xvfb (s)" min xvfb
+  bare=$(med bare 0 paint_ms)
+  printf '%-38s %12s %12s %8s\n' "bare Qt label: launch to first paint" "$bare" "" ""
+  printf '%-38s %12s %12s %8s\n' "launch to first paint / bare Qt label" \
+    "$(ratio "$(med "${names[0]}" 0 paint_ms)" "$bare")" "$(ratio "$(med "${names[1]}" 0 paint_ms)" "$bare")" ""
   echo "* ziruded: from the Ctrl+Q key press reaching its window (a copy seen by damage_watch)"
   echo "  to the process's end; xref has no Ctrl+Q: from its own printed quit time to its end."
   echo "Raw figures per run: $log"

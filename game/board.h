@@ -11,18 +11,22 @@ namespace ziruded {
 struct Placed {
     std::int32_t Left;
     std::int32_t Top;
+    bool operator==(const Placed&) const = default;
 };
 
 struct ScrollBarState {
     std::int32_t Position;  // the speed, 0..10
+    bool operator==(const ScrollBarState&) const = default;
 };
 
 struct LabelState {
     std::string Caption;
+    bool operator==(const LabelState&) const = default;
 };
 
 struct TimerState {
     std::int32_t Interval;  // milliseconds between ticks, as the rules ask for it
+    bool operator==(const TimerState&) const = default;
 };
 
 struct Board {
@@ -40,6 +44,8 @@ struct Board {
     std::int32_t points = 0;
     std::int32_t reach = 0;    // paddle reach from its left edge, pixels
     std::int32_t snaptop = 0;  // the top the paddle rule gives the picture
+
+    bool operator==(const Board&) const = default;
 };
 
 }  // namespace ziruded

@@ -1,9 +1,16 @@
 #include "picture.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace ziruded {
+
+QPixmap readBuiltInImage(const QString& file, const char* format) {
+    QImageReader reader(file, format);
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
 
 Picture::Picture(QWidget* parent, const QRect& geometry, const QString& file) : QWidget(parent), file_(file) {
     setGeometry(geometry);
@@ -17,7 +24,7 @@ void Picture::loadFor(qreal ratio) {
     const bool sharp = ratio > 1.5;
     QString file = file_;
     if (sharp) file.insert(file.lastIndexOf(QLatin1Char('.')), QLatin1String("@2x"));
-    pixmap_.load(file, "BMP");  // named, so that no image plugin is loaded to guess it
+    pixmap_ = readBuiltInImage(file, "BMP");
     pixmap_.setDevicePixelRatio(sharp ? 2 : 1);
 }
 

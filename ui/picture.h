@@ -5,6 +5,10 @@
 
 namespace ziruded {
 
+// Reads an image of a format that Qt reads itself (BMP, PNG) without loading any image
+// plugin: told the format only, Qt still loads every plugin to ask it about the format.
+QPixmap readBuiltInImage(const QString& file, const char* format);
+
 // The moving picture: drawn unscaled at its top-left corner, the rest of its rectangle
 // white like the play area it moves on. Emits clicked() for a left press and a release inside it.
 class Picture : public QWidget {

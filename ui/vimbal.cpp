@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 #include "aide1.h"
 #include "looks.h"
@@ -32,7 +34,6 @@ namespace {
 constexpr QSize kClientSize(1019, 506);
 constexpr int kFramePlacingMs = 1000;  // how long to wait for the window manager's frame
 constexpr int kFrameRetryMs = 20;
-constexpr int kMinTimerMs = 10;  // shortest tick: the picture's speed on screen is set for about 100 a second
 
 QLabel* makeLabel(QWidget* parent, QPoint topLeft, const QFont& font, QRgb background, QRgb text,
                   const QString& caption) {
@@ -67,7 +68,13 @@ void setCaption(QLabel* label, const std::string& caption) {
 
 }  // namespace
 
-Tvimbals::Tvimbals(QWidget* parent) : QMainWindow(parent) {
+std::int64_t Tvimbals::steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+Tvimbals::Tvimbals(QWidget* parent, Clock clock)
+    : QMainWindow(parent), clock_(clock), pacing_(clock(), board_.Timer1.Interval) {
     using namespace looks;
     setObjectName(QStringLiteral("ziruded"));
     setWindowTitle(QStringLiteral("ziruded"));
@@ -123,20 +130,23 @@ Tvimbals::Tvimbals(QWidget* parent) : QMainWindow(parent) {
 
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
-    appliedInterval_ = board_.Timer1.Interval;
-    Timer1->setInterval(std::max(appliedInterval_, kMinTimerMs));
-    connect(Timer1, &QTimer::timeout, this, &Tvimbals::Timer1Timer);
+    Timer1->setInterval(pacing_.period());
+    connect(Timer1, &QTimer::timeout, this, &Tvimbals::timerFired);
     Timer1->start();
 
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
+        beforeInput();
         board_.ScrollBar1.Position = position;
         ScrollBar1Change();
+        afterInput();
     });
     connect(Image1, &Picture::clicked, this, &Tvimbals::Image1Click);
     connect(Panel3, &Paddle::pressed, this, &Tvimbals::panel3mousedown);
     connect(Panel3, &Paddle::dragMovedTo, this, [this](QPoint topLeft) {
+        beforeInput();
         board_.Panel3 = {topLeft.x(), topLeft.y()};
         showBoard();
+        afterInput();
     });
     connect(Panel3, &Paddle::mouseMoved, this, &Tvimbals::mousemove);
     connect(Panel3, &Paddle::clicked, this, &Tvimbals::mouseclick);
@@ -210,10 +220,50 @@ void Tvimbals::showBoard() {
     if (Panel3->pos() != topLeftOf(board_.Panel3)) Panel3->move(topLeftOf(board_.Panel3));
     setCaption(Label3, board_.Label3.Caption);
     setCaption(Label9, board_.Label9.Caption);
-    if (board_.Timer1.Interval != appliedInterval_) {
-        appliedInterval_ = board_.Timer1.Interval;
-        Timer1->setInterval(std::max(appliedInterval_, kMinTimerMs));  // restarts the timer
+}
+
+void Tvimbals::keepTimerAfterTick() {
+    if (!pacing_.wakeAt()) {
+        Timer1->stop();
+        return;
     }
+    if (Timer1->interval() != pacing_.period()) Timer1->start(pacing_.period());  // a new interval restarts it
+}
+
+void Tvimbals::startTimerOnBeat() {
+    const auto at = pacing_.wakeAt();
+    if (!at) {
+        Timer1->stop();
+        return;
+    }
+    const std::int64_t wait = std::clamp<std::int64_t>(*at - clock_(), 0, std::numeric_limits<int>::max());
+    Timer1->start(static_cast<int>(wait));
+}
+
+void Tvimbals::timerFired() {
+    if (!pacing_.onTimer(board_, clock_())) return;
+    showBoard();
+    keepTimerAfterTick();
+}
+
+void Tvimbals::beforeInput() { pacing_.catchUp(board_, clock_()); }
+
+void Tvimbals::afterInput() {
+    const bool slept = !Timer1->isActive();
+    pacing_.inputDone();
+    if (slept) startTimerOnBeat();
+}
+
+void Tvimbals::followExposure() {
+    const auto exposed = [](const QWidget* window) {
+        return window && window->windowHandle() && window->windowHandle()->isExposed();
+    };
+    const bool seen = exposed(this) || exposed(helpWindow_.data());
+    if (seen == pacing_.seen()) return;
+    // Shown again: the ticks due meanwhile first, then the paint that follows this exposure.
+    pacing_.setSeen(board_, seen, clock_());
+    if (seen) showBoard();
+    startTimerOnBeat();
 }
 
 void Tvimbals::FormCreate() { ziruded::FormCreate(board_); }
@@ -224,25 +274,32 @@ void Tvimbals::ScrollBar1Change() {
 }
 
 void Tvimbals::Timer1Timer() {
-    ziruded::Timer1Timer(board_);
+    pacing_.tick(board_);
     showBoard();
+    keepTimerAfterTick();
 }
 
 void Tvimbals::Image1Click() {
+    beforeInput();
     ziruded::Image1Click(board_);
     showBoard();
+    afterInput();
 }
 
 void Tvimbals::panel3mousedown() { Panel3->beginMoveDrag(); }
 
 void Tvimbals::mousemove() {
+    beforeInput();
     ziruded::mousemove(board_);
     showBoard();
+    afterInput();
 }
 
 void Tvimbals::mouseclick() {
+    beforeInput();
     ziruded::mouseclick(board_);
     showBoard();
+    afterInput();
 }
 
 void Tvimbals::arreterClick() { QCoreApplication::exit(1); }
@@ -263,8 +320,10 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
         Image1->setPairedWithPlayArea(lastPressOnPlayArea_);
         lastPressOnPlayArea_ = target == ClientArea || target == Image1;
     }
-    if (placingFrame_ && event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle()))
-        centreFrame();
+    if (event->type() == QEvent::Expose && watched->isWindowType()) {
+        followExposure();
+        if (placingFrame_ && watched == static_cast<QObject*>(windowHandle())) centreFrame();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

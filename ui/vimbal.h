@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "board.h"
+#include "pacing.h"
 
 class QAction;
 class QLabel;
@@ -24,7 +25,11 @@ class Tpourlaide;
 class Tvimbals : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tvimbals(QWidget* parent = nullptr);
+    // Milliseconds of a monotonic clock; the window tests stop it to tick by hand.
+    using Clock = std::int64_t (*)();
+    static std::int64_t steadyMs();
+
+    explicit Tvimbals(QWidget* parent = nullptr, Clock clock = &Tvimbals::steadyMs);
     ~Tvimbals() override;
 
     // The help window that the "Aide" item shows; the window does not own it.
@@ -35,6 +40,7 @@ public:
     void showCentred();
 
     const Board& board() const { return board_; }
+    const Pacing& pacing() const { return pacing_; }
 
     // Controls, in creation order.
     QWidget* ClientArea;
@@ -76,9 +82,21 @@ private:
     void centreFrame();
     // Puts on screen what the last handler changed on the board, and nothing else.
     void showBoard();
+    // The timer fired: runs the tick due, if it is due.
+    void timerFired();
+    // Around an input's rule: the ticks due before it, then the timer woken if it slept.
+    void beforeInput();
+    void afterInput();
+    // After a tick: the timer stops at rest, or runs on the tick period.
+    void keepTimerAfterTick();
+    // Starts the timer for the tick due next, or stops it when no tick is to run.
+    void startTimerOnBeat();
+    // Whether any window of the game is exposed; catches up when one shows again.
+    void followExposure();
 
     Board board_;
-    std::int32_t appliedInterval_;  // the Interval the timer runs on
+    Clock clock_;
+    Pacing pacing_;
     QPointer<Tpourlaide> helpWindow_;
     bool lastPressOnPlayArea_ = false;
     bool placingFrame_ = false;       // from showCentred() until the frame is centred

@@ -343,9 +343,13 @@ void VimbalTest::timerInterval() {
     QVERIFY(w.Timer1->isActive());
     w.Timer1Timer();
     QCOMPARE(w.Timer1->interval(), 10);
-    // Ticks really come from the timer once the loop runs.
+    QVERIFY2(!w.Timer1->isActive(), "a tick that changed nothing leaves the timer asleep");
+    // A speed wakes it, and ticks really come from the timer once the loop runs.
+    w.ScrollBar1->setValue(2);
+    QVERIFY(w.Timer1->isActive());
     QSignalSpy ticks(w.Timer1, &QTimer::timeout);
     QVERIFY(ticks.wait(1000));
+    QTRY_VERIFY(w.board().Image1.Left < 256);
 }
 
 void VimbalTest::pictureClicks_data() {

@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up for the window tests: a main window shown (on the offscreen platform, or
-// natively on Wayland) with its timer stopped, so that each test runs the ticks it needs, and
+// natively on Wayland) with its clock stopped, so that each test runs the ticks it needs, and
 // mouse events with timestamps of the test's choosing (Qt pairs presses into double clicks
 // by their timestamps).
 
@@ -53,8 +53,11 @@ struct TestClock {
     static inline ulong now = 1000000;
 };
 
+// A clock that stands still: no tick ever falls due, so the timer never runs one.
+inline std::int64_t stoppedClock() { return 0; }
+
 struct ShownWindow {
-    Tvimbals w;
+    Tvimbals w{nullptr, &stoppedClock};
     TestClock clock;
 
     ShownWindow() {

@@ -1,0 +1,57 @@
+#include "pacing.h"
+
+#include <algorithm>
+
+#include "rules.h"
+
+namespace ziruded {
+
+namespace {
+
+std::int32_t periodOf(std::int32_t interval) { return std::max(interval, kMinTimerMs); }
+
+}  // namespace
+
+Pacing::Pacing(std::int64_t now, std::int32_t interval)
+    : due_(now + periodOf(interval)), interval_(interval), period_(periodOf(interval)) {}
+
+std::optional<std::int64_t> Pacing::wakeAt() const {
+    if (resting_ || !seen_) return std::nullopt;
+    return due_;
+}
+
+void Pacing::tick(Board& b) {
+    const Board before = b;
+    Timer1Timer(b);
+    resting_ = b == before;
+    if (b.Timer1.Interval != interval_) {  // a new interval restarts the timer from this tick
+        interval_ = b.Timer1.Interval;
+        period_ = periodOf(interval_);
+    }
+    due_ += period_;
+}
+
+bool Pacing::onTimer(Board& b, std::int64_t now) {
+    if (due_ > now) return false;
+    tick(b);
+    if (due_ <= now) due_ = now + period_;
+    return true;
+}
+
+std::int64_t Pacing::catchUp(Board& b, std::int64_t now) {
+    std::int64_t ran = 0;
+    while (due_ <= now && !resting_) {
+        tick(b);
+        ++ran;
+    }
+    if (due_ <= now) due_ += ((now - due_) / period_ + 1) * period_;  // the ticks at rest change nothing
+    return ran;
+}
+
+std::int64_t Pacing::setSeen(Board& b, bool seen, std::int64_t now) {
+    const std::int64_t ran = seen && !seen_ ? catchUp(b, now) : 0;
+    seen_ = seen;
+    return ran;
+}
+
+}  // namespace ziruded

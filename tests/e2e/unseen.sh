@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Minimised at speed 10, the game goes on: restored a while later, the picture is where the
+# rules put it after the time it was away (within a few ticks), not where it was left.
+#   unseen.sh PROGRAM [BOARD_AFTER]
+# BOARD_AFTER, the rules' prediction (tests/board_after.cpp), defaults to the one built
+# beside the program.
+set -uo pipefail
+source "$(dirname "$0")/game.sh"
+board_after=${2:-$(dirname "$(realpath "$1")")/../tests/board_after}
+[ -x "$board_after" ] || { echo "no board_after at $board_after" >&2; exit 1; }
+game_session "$1"
+game_start
+
+readonly TICK_MS=10
+readonly SLACK_TICKS=5  # ticks a loaded machine may drop while the window is shown
+readonly AWAY_S=3
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# No window of the game may stay in sight: the help window goes first (brought to the
+# front by Alt+A, hidden by Space on its button, which has the focus).
+help_in_front() { xs_is_active "$HELP" && xs_is_viewable "$HELP"; }
+xdotool key alt+a
+xs_poll "$XS_TIMEOUT" help_in_front || xs_fail "Alt+A does not bring the help window to the front"
+xdotool key space
+xs_poll "$XS_TIMEOUT" xs_is_unmapped "$HELP" || xs_fail "the help window does not hide"
+xs_poll "$XS_TIMEOUT" xs_is_active "$MAIN" || xs_fail "the main window is not active after the help window hides"
+
+start=$(readout speed)
+xdotool key End
+xs_poll 10 readout_is_not speed "$start" || xs_fail "End does not set a speed"
+
+# Two looks at the moving picture, close enough to tell its direction: a straight diagonal
+# step of 10 px per tick on both axes, or held on the bottom line (top 390) moving sideways.
+direction() {  # L1 T1 L2 T2 -> "DX DY", or nothing when a turn came in between
+    local dl=$(($3 - $1)) dt=$(($4 - $2))
+    [ "$dl" -ne 0 ] && [ $((dl % 10)) -eq 0 ] || return 1
+    if [ "$dt" -eq 0 ] && [ "$4" -eq 390 ]; then
+        echo "$((dl > 0 ? 10 : -10)) 10"
+    elif [ "${dl#-}" -eq "${dt#-}" ]; then
+        echo "$((dl > 0 ? 10 : -10)) $((dt > 0 ? 10 : -10))"
+    else
+        return 1
+    fi
+}
+seen_direction=
+for try in $(seq 20); do
+    read -r l1 t1 <<<"$(picture_now)"
+    a0=$(now_ms)
+    read -r l2 t2 <<<"$(picture_now)"
+    a1=$(now_ms)
+    [ "$l1" != torn ] && [ "$l2" != torn ] && [ "$l1" != none ] && [ "$l2" != none ] || continue
+    seen_direction=$(direction "$l1" "$t1" "$l2" "$t2") && break
+done
+[ -n "$seen_direction" ] || xs_fail "could not tell the picture's direction from 20 pairs of screenshots"
+read -r dx dy <<<"$seen_direction"
+xs_log "picture at $l2,$t2 moving $dx,$dy, seen between $a0 and $a1 ms"
+
+xdotool windowminimize "$MAIN"
+xs_poll "$XS_TIMEOUT" xs_is_unmapped "$MAIN" || xs_fail "the main window does not minimise"
+sleep "$AWAY_S"  # the time away is the test's input, not a wait for something to happen
+xdotool windowactivate "$MAIN"
+xs_poll "$XS_TIMEOUT" xs_is_viewable "$MAIN" || xs_fail "the main window does not come back"
+painted() {  # the paddle in its place: the window is drawn again, not black
+    local file=$XS_DIR/restored.ppm
+    import -silent -window "$MAIN" -depth 8 "ppm:$file" 2>/dev/null &&
+        [ "$(paddle_at "$file")" = "$PADDLE_LEFT0 $PADDLE_TOP" ]
+}
+xs_poll "$XS_TIMEOUT" painted || xs_fail "the main window is not drawn again after the restore"
+b0=$(now_ms)
+read -r lb tb <<<"$(picture_now)"
+b1=$(now_ms)
+[ "$lb" != torn ] && [ "$lb" != none ] || xs_fail "no picture to be seen after the restore ($lb)"
+
+# Ticks between the second look and the one after the restore.
+lo=$(((b0 - a1) / TICK_MS - SLACK_TICKS))
+hi=$(((b1 - a0) / TICK_MS + 1))
+[ "$lo" -ge 0 ] || lo=0
+xs_log "restored: picture at $lb,$tb; the rules put it, $lo to $hi ticks later, at:"
+"$board_after" "$l2" "$t2" "$dx" "$dy" "$PADDLE_LEFT0" "$lo" "$hi" >"$XS_DIR/predicted.txt" ||
+    xs_fail "board_after failed"
+awk '{ printf " %s:%s,%s", $1, $2, $3 } END { print "" }' "$XS_DIR/predicted.txt" >&2
+stood=$("$board_after" "$l2" "$t2" "$dx" "$dy" "$PADDLE_LEFT0" 0 60 | awk -v l="$lb" -v t="$tb" '$2 == l && $3 == t { print $1; exit }')
+awk -v l="$lb" -v t="$tb" '$2 == l && $3 == t { found = 1 } END { exit !found }' "$XS_DIR/predicted.txt" ||
+    xs_fail "the picture is at $lb,$tb after $AWAY_S s away, not where the rules put it${stood:+ (it is where it was $stood ticks after the look before)}"
+
+game_quit
+xs_log PASS

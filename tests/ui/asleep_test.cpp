@@ -1,0 +1,139 @@
+// The main window's timer on the offscreen platform, with a clock the test sets: asleep at
+// rest until an input, asleep while no window of the game is exposed, and on showing again
+// the ticks due meanwhile run before the paint.
+#include <QTest>
+#include <QTimer>
+
+#include "aide1.h"
+#include "paddle.h"
+#include "picture.h"
+#include "rules.h"
+#include "speedbar.h"
+#include "vimbal.h"
+
+using namespace ziruded;
+
+namespace {
+
+std::int64_t testNow = 0;
+std::int64_t testClock() { return testNow; }
+
+// The rules alone: the start, a speed, then `ticks` ticks.
+Board ruledBoard(int speed, int ticks) {
+    Board b;
+    FormCreate(b);
+    b.ScrollBar1.Position = speed;
+    ScrollBar1Change(b);
+    for (int i = 0; i < ticks; ++i) Timer1Timer(b);
+    return b;
+}
+
+QPoint placeOf(const Placed& p) { return {p.Left, p.Top}; }
+
+}  // namespace
+
+class AsleepTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { testNow = 1000; }
+    void restStopsTheTimerUntilAnInput();
+    void hiddenCatchesUpWhenShown_data();
+    void hiddenCatchesUpWhenShown();
+    void theHelpWindowKeepsTheGameSeen();
+};
+
+void AsleepTest::restStopsTheTimerUntilAnInput() {
+    Tvimbals w(nullptr, &testClock);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.Timer1->isActive());
+    // The timer fires as often as it likes; a tick runs only when the clock says it is due.
+    // The first tick changes the interval; the second finds the board at rest.
+    testNow += 100;
+    QTRY_COMPARE(w.board().Timer1.Interval, kTickInterval);
+    QVERIFY(w.Timer1->isActive());
+    testNow += 10;
+    QTRY_VERIFY(!w.Timer1->isActive());
+
+    // A paddle drag step, away from its row: the next tick puts it back.
+    emit w.Panel3->dragMovedTo({300, 200});
+    QVERIFY(w.Timer1->isActive());
+    QCOMPARE(w.Panel3->pos(), QPoint(300, 200));
+    testNow += 10;
+    QTRY_COMPARE(w.Panel3->pos(), QPoint(300, kPaddleRow));
+    QCOMPARE(w.board().Panel3.Top, kPaddleRow);
+    testNow += 10;
+    QTRY_VERIFY(!w.Timer1->isActive());
+
+    // A speed, between two beats: the timer wakes for the next beat of the ticks before.
+    testNow += 3;
+    w.ScrollBar1->setValue(4);
+    QVERIFY(w.Timer1->isActive());
+    QVERIFY2(w.Timer1->remainingTime() <= 7, "the timer wakes on the beat of the ticks before it slept");
+    testNow += 6;
+    QTest::qWait(30);  // whatever fires now finds no tick due
+    QCOMPARE(w.board().Image1.Left, 256);
+    testNow += 1;
+    QTRY_COMPARE(w.board().Image1.Left, 252);
+    QCOMPARE(w.board().Image1.Top, 264);  // one tick, not two
+    QVERIFY(w.Timer1->isActive());
+}
+
+void AsleepTest::hiddenCatchesUpWhenShown_data() {
+    QTest::addColumn<int>("shownAt");  // ms after the window's start
+    QTest::addColumn<int>("ticks");    // due by then: at 100 ms, then every 10 ms
+    QTest::newRow("before the first tick") << 99 << 0;
+    QTest::newRow("the first tick") << 100 << 1;
+    QTest::newRow("on a beat") << 200 << 11;
+    QTest::newRow("between beats") << 1234 << 114;
+    QTest::newRow("a minute") << 60000 << 5991;
+}
+
+void AsleepTest::hiddenCatchesUpWhenShown() {
+    QFETCH(int, shownAt);
+    QFETCH(int, ticks);
+    Tvimbals w(nullptr, &testClock);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.ScrollBar1->setValue(10);
+
+    w.hide();
+    QTRY_VERIFY(!w.windowHandle()->isExposed());
+    QVERIFY(!w.Timer1->isActive());
+    testNow = 1000 + shownAt;
+    QTest::qWait(30);
+    QCOMPARE(w.board(), ruledBoard(10, 0));
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const Board want = ruledBoard(10, ticks);
+    QCOMPARE(placeOf(w.board().Image1), placeOf(want.Image1));
+    QCOMPARE(w.board(), want);
+    QCOMPARE(w.Image1->pos(), placeOf(want.Image1));
+    QVERIFY(w.Timer1->isActive());
+    QVERIFY(w.Timer1->remainingTime() <= 10);
+}
+
+void AsleepTest::theHelpWindowKeepsTheGameSeen() {
+    Tvimbals w(nullptr, &testClock);
+    Tpourlaide help;
+    w.setHelpWindow(&help);
+    help.show();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    w.ScrollBar1->setValue(10);
+    w.hide();
+    QTRY_VERIFY(!w.windowHandle()->isExposed());
+    QVERIFY2(w.Timer1->isActive(), "the help window is still seen");
+    help.hide();
+    QTRY_VERIFY(!w.Timer1->isActive());
+    testNow += 500;
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QCOMPARE(w.board(), ruledBoard(10, 41));
+}
+
+QTEST_MAIN(AsleepTest)
+#include "asleep_test.moc"

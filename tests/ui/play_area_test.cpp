@@ -1,0 +1,100 @@
+// What the window shows of the play area, tick after tick, read back from its backing store
+// on the offscreen platform, against a plain reference: white, the angel's bitmap drawn
+// unscaled at the picture's place, cut at the play area's edges, nothing else. Outside the
+// play area nothing may change as the picture moves under the panels.
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+
+#include "paddle.h"
+#include "rules.h"
+#include "speedbar.h"
+#include "vimbal.h"
+
+using namespace ziruded;
+
+namespace {
+
+constexpr QRect kPlayArea(0, 0, 656, 472);  // client coordinates
+
+std::int64_t stoppedClock() { return 0; }
+
+QImage reference(const QImage& angel, QPoint picture) {
+    QImage image(kPlayArea.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    p.drawImage(picture, angel);
+    return image;
+}
+
+struct Screen {
+    Tvimbals& w;
+    QImage client() {
+        QCoreApplication::processEvents();  // the pending paint
+        const QImage window = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return window.copy(QRect(w.ClientArea->mapTo(&w, QPoint(0, 0)), w.ClientArea->size()));
+    }
+};
+
+QImage outside(QImage client) {
+    QPainter p(&client);
+    p.fillRect(kPlayArea, Qt::black);
+    return client;
+}
+
+}  // namespace
+
+class PlayAreaTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void playAreaTickByTick_data();
+    void playAreaTickByTick();
+};
+
+void PlayAreaTest::playAreaTickByTick_data() {
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("paddleLeft");
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("speed 10, edges and panels") << 10 << 184 << 400;
+    QTest::newRow("speed 3, held by the paddle") << 3 << 300 << 400;
+    QTest::newRow("speed 7, paddle far off") << 7 << -500 << 300;
+}
+
+void PlayAreaTest::playAreaTickByTick() {
+    QFETCH(int, speed);
+    QFETCH(int, paddleLeft);
+    QFETCH(int, ticks);
+    const QImage angel = QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!angel.isNull());
+
+    Tvimbals w(nullptr, &stoppedClock);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Screen screen{w};
+    w.ScrollBar1->setValue(speed);
+    emit w.Panel3->dragMovedTo({paddleLeft, 472});
+    w.Timer1Timer();  // the paddle back on its row
+    const QImage around = outside(screen.client());
+    int underPanels = 0;
+    for (int tick = 0; tick < ticks; ++tick) {
+        w.Timer1Timer();
+        const Placed at = w.board().Image1;
+        const QImage shown = screen.client();
+        const QImage want = reference(angel, {at.Left, at.Top});
+        if (shown.copy(kPlayArea) != want) {
+            shown.save(QStringLiteral("play-area-shown.png"));
+            want.save(QStringLiteral("play-area-wanted.png"));
+            QFAIL(qPrintable(QStringLiteral("tick %1, picture at %2,%3: the play area differs (saved play-area-*.png)")
+                                 .arg(tick)
+                                 .arg(at.Left)
+                                 .arg(at.Top)));
+        }
+        QVERIFY2(outside(shown) == around, qPrintable(QStringLiteral("tick %1: the picture shows outside the play area").arg(tick)));
+        if (at.Left + 73 > kPlayArea.right() || at.Top + 93 > kPlayArea.bottom()) ++underPanels;
+    }
+    QVERIFY2(underPanels > 0, "the run never took the picture under a panel");
+}
+
+QTEST_MAIN(PlayAreaTest)
+#include "play_area_test.moc"
