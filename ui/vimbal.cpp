@@ -255,8 +255,9 @@ void Tvimbals::afterInput() {
 }
 
 void Tvimbals::followExposure() {
+    // Minimised counts as unseen too: mutter keeps a minimised window mapped and exposed.
     const auto exposed = [](const QWidget* window) {
-        return window && window->windowHandle() && window->windowHandle()->isExposed();
+        return window && window->windowHandle() && window->windowHandle()->isExposed() && !window->isMinimized();
     };
     const bool seen = exposed(this) || exposed(helpWindow_.data());
     if (seen == pacing_.seen()) return;
@@ -320,6 +321,7 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
         Image1->setPairedWithPlayArea(lastPressOnPlayArea_);
         lastPressOnPlayArea_ = target == ClientArea || target == Image1;
     }
+    if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) followExposure();
     if (event->type() == QEvent::Expose && watched->isWindowType()) {
         followExposure();
         if (placingFrame_ && watched == static_cast<QObject*>(windowHandle())) centreFrame();

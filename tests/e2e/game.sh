@@ -131,6 +131,25 @@ paddle_at() {
     echo "$left $((y0 - MENU_H - 1))"
 }
 
+# Iconic for the window manager, and off the screen: unmapped, or under mutter, which keeps a
+# minimised window mapped and leaves it out of the picture it composes, not on the root's
+# pixels where it stands (its notes, which do not change, stand for it).
+game_iconic() {
+    xprop -id "$MAIN" WM_STATE | grep -q 'window state: Iconic' || return 1
+    xprop -id "$MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN || return 1
+    case $XS_WM in
+    mutter) ! game_on_root ;;
+    *) ! xs_is_viewable "$MAIN" ;;
+    esac
+}
+game_on_root() {
+    local x y w h root
+    read -r x y w h <<<"$(xs_geometry "$MAIN")"
+    root=$(mktemp "$XS_DIR/root-XXXXXX.ppm")
+    import -silent -window root -crop "${w}x$h+$x+$y" +repage -depth 8 "ppm:$root" || return 1
+    [ "$(region_digest "$root" 808 8 201 449)" = "$(region_digest "$(shot)" 808 8 201 449)" ]
+}
+
 # Moves the pointer to client point X Y of the main window.
 pointer_to() { xdotool mousemove "$((CX + $1))" "$((CY + $2))"; }
 

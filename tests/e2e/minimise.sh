@@ -9,24 +9,6 @@ source "$(dirname "$0")/game.sh"
 game_session "$@"
 game_start
 
-# Iconic for the window manager, and off the screen: unmapped, or under mutter, which keeps a
-# minimised window mapped and leaves it out of the picture it composes, not on the root's
-# pixels where it stands (its notes, which do not change, stand for it).
-main_iconic() {
-    xprop -id "$MAIN" WM_STATE | grep -q 'window state: Iconic' || return 1
-    xprop -id "$MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN || return 1
-    case $XS_WM in
-    mutter) ! main_on_root ;;
-    *) ! xs_is_viewable "$MAIN" ;;
-    esac
-}
-main_on_root() {
-    local x y w h root
-    read -r x y w h <<<"$(xs_geometry "$MAIN")"
-    root=$(mktemp "$XS_DIR/root-XXXXXX.ppm")
-    import -silent -window root -crop "${w}x$h+$x+$y" +repage -depth 8 "ppm:$root" || return 1
-    [ "$(region_digest "$root" 808 8 201 449)" = "$(region_digest "$(shot)" 808 8 201 449)" ]
-}
 main_restored() { xs_is_viewable "$MAIN" && xs_is_active "$MAIN"; }
 main_at() { [ "$(xs_geometry "$MAIN")" = "$1" ]; }
 help_state() { echo "$(xs_map_state "$HELP") $(xs_geometry "$HELP")"; }
@@ -36,10 +18,10 @@ minimise_and_restore() {  # WHEN
     local when=$1 main_place help_before at
     main_place=$(xs_geometry "$MAIN")
     help_before=$(help_state)
-    xs_poll 10 main_on_root || xs_fail "$when: the screen does not show the main window before it is minimised"
+    xs_poll 10 game_on_root || xs_fail "$when: the screen does not show the main window before it is minimised"
     at=$(picture_now)
     xdotool windowminimize "$MAIN"
-    xs_poll 10 main_iconic ||
+    xs_poll 10 game_iconic ||
         xs_fail "$when: not iconic after windowminimize: $(xprop -id "$MAIN" WM_STATE | tr '\n' ' ')$(xs_map_state "$MAIN")"
     sleep 1  # the player is away: the time the game must go on unseen
     xdotool windowactivate "$MAIN"
@@ -47,7 +29,7 @@ minimise_and_restore() {  # WHEN
         xs_fail "$when: after windowactivate the main window is $(xs_map_state "$MAIN"), active $(xs_active_window)"
     xs_poll 5 main_at "$main_place" ||
         xs_fail "$when: the main window came back at $(xs_geometry "$MAIN"), it was at $main_place"
-    xs_poll 10 main_on_root || xs_fail "$when: the screen does not show the main window after the restore"
+    xs_poll 10 game_on_root || xs_fail "$when: the screen does not show the main window after the restore"
     xs_poll 10 game_moved_from "$at" || xs_fail "$when: the picture is still at $at after the restore"
     [ "$(help_state)" = "$help_before" ] || xs_fail "$when: the help window was '$help_before', now '$(help_state)'"
     xs_log "$when: back at $main_place, picture from $at to $(picture_now), help window '$help_before'"

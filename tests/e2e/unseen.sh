@@ -57,7 +57,7 @@ read -r dx dy <<<"$seen_direction"
 xs_log "picture at $l2,$t2 moving $dx,$dy, seen between $a0 and $a1 ms"
 
 xdotool windowminimize "$MAIN"
-xs_poll "$XS_TIMEOUT" xs_is_unmapped "$MAIN" || xs_fail "the main window does not minimise"
+xs_poll "$XS_TIMEOUT" game_iconic || xs_fail "the main window does not minimise"
 sleep "$AWAY_S"  # the time away is the test's input, not a wait for something to happen
 xdotool windowactivate "$MAIN"
 xs_poll "$XS_TIMEOUT" xs_is_viewable "$MAIN" || xs_fail "the main window does not come back"
