@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The game as a native Wayland client (no DISPLAY, Wayland session) of a weston with a seat,
 # driven by real pointer and keyboard input through weston: drags of the paddle (one cancelled
-# by Escape, which the paddle takes through its keyboard grab), Ctrl+Q
-# (status 1), and in a second run a click on the close button of the main window's title bar,
-# which Qt draws itself there (status 0). It prints nothing but the protocol log.
+# by Escape, wherever the keyboard focus is), Ctrl+Q (status 1), and in a second run a click on
+# the close button of the main window's title bar, which Qt draws itself there (status 0). It
+# prints nothing but the protocol log.
 # Usage: native_input.sh PATH/TO/ziruded
 set -euo pipefail
 here=$(dirname "$0")
