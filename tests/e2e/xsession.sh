@@ -53,17 +53,34 @@ xs_cleanup() {
     for pid in "${XS_PIDS[@]}" $XS_WM_PID $XS_WM_BUS_PID $XS_XVFB_PID; do
         xs_poll 5 xs_gone "$pid" || kill -KILL "$pid" 2>/dev/null
     done
-    if [ "$status" -ne 0 ] && [ -n "$XS_DIR" ]; then
-        local log
-        for log in "$XS_DIR"/*.log; do
-            [ -s "$log" ] || continue
-            xs_log "--- tail of $log"
-            tail -n 40 "$log" >&2
-        done
-        xs_log "logs kept in $XS_DIR"
-    elif [ -n "$XS_DIR" ]; then
-        rm -rf "$XS_DIR"
+    xs_keep_logs_on_failure "$status" "$XS_DIR"
+}
+
+# At a test's end: after a failure (STATUS not 0) prints the tail of every log in DIR and keeps
+# it; else removes DIR.
+xs_keep_logs_on_failure() {
+    local status=$1 dir=$2
+    [ -n "$dir" ] || return 0
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$dir"
+        return 0
     fi
+    local log
+    for log in "$dir"/*.log; do
+        [ -s "$log" ] || continue
+        xs_log "--- tail of $log"
+        tail -n 40 "$log" >&2
+    done
+    xs_log "logs kept in $dir"
+}
+
+# A private session in DIR: no desktop settings, and no session bus of the caller (a dead
+# address, else libdbus autolaunches one).
+xs_private_session() {
+    export XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache" XDG_RUNTIME_DIR="$1/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$1/no-session-bus"
 }
 
 xs_gone() { ! kill -0 "$1" 2>/dev/null; }
@@ -103,19 +120,15 @@ xs_display_is_ours() {
     kill -0 "$XS_XVFB_PID" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$XS_XVFB_PID" ]
 }
 
-# The window manager's check window exists and carries its name.
-xs_wm_manages() {
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
-    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -q '= "'
-}
-
-# The name the running window manager gives itself ("Openbox", "Xfwm4", "Mutter", "KWin").
+# The name the running window manager gives itself on its check window ("Openbox", "Xfwm4",
+# "Mutter", "KWin"); nothing while none manages the screen.
 xs_wm_name() {
     local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
-    xprop -id "$check" _NET_WM_NAME | sed -n 's/.*= "\(.*\)"/\1/p'
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-f]*\).*/\1/p')
+    [ -n "$check" ] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | sed -n 's/.*= "\(.*\)"/\1/p'
 }
+
+xs_wm_manages() { [ -n "$(xs_wm_name)" ]; }
 
 # A private D-Bus session bus for the window manager alone (mutter, KWin and xfwm4 use one);
 # the game keeps XS_DIR's dead address.
@@ -152,11 +165,7 @@ xs_begin() {
     XS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/ziruded-e2e.XXXXXX")
     trap xs_cleanup EXIT
     trap 'exit 130' INT TERM
-    # A private session: no desktop settings, no session bus of the caller.
-    export XDG_CONFIG_HOME="$XS_DIR/config" XDG_CACHE_HOME="$XS_DIR/cache" XDG_RUNTIME_DIR="$XS_DIR/runtime"
-    mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
-    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XS_DIR/no-session-bus"  # else libdbus autolaunches one
+    xs_private_session "$XS_DIR"
     xs_start_display
     xs_start_wm
 }

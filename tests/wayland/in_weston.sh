@@ -3,6 +3,6 @@
 # its exit status is the command's.
 set -uo pipefail
 source "$(dirname "$0")/weston.sh"
-[ $# -gt 0 ] || ws_fail "usage: $0 COMMAND [ARGS...]"
+[ $# -gt 0 ] || xs_fail "usage: $0 COMMAND [ARGS...]"
 ws_begin --seat
 QT_QPA_PLATFORM=wayland "$@"

@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/weston.sh"
 program=${1:?usage: $0 PATH/TO/ziruded}
-[ -x "$program" ] || ws_fail "no program at '$program'"
+[ -x "$program" ] || xs_fail "no program at '$program'"
 ws_begin --seat
 seat() { DISPLAY=$WS_SEAT_DISPLAY "$@"; }
 
@@ -37,19 +37,19 @@ start_game() {
     log="$WS_DIR/program-$1.log"
     ws_launch "$log" "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
     pid=$WS_PID
-    ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide || ws_fail "the windows were not shown"
-    ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" active "$log" ziruded || ws_fail "the main window is not active"
-    ws_poll "$WS_TIMEOUT" find_paddle || ws_fail "no paddle on the screen"
-    ws_log "game $1: both windows shown, main window active, paddle at $paddle_box"
+    xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide || xs_fail "the windows were not shown"
+    xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" active "$log" ziruded || xs_fail "the main window is not active"
+    xs_poll "$XS_TIMEOUT" find_paddle || xs_fail "no paddle on the screen"
+    xs_log "game $1: both windows shown, main window active, paddle at $paddle_box"
 }
 
 expect_end() {
-    ws_wait_exit "$pid" || ws_fail "$1 did not end the game"
-    [ "$WS_STATUS" -eq "$2" ] || ws_fail "$1: exit status $WS_STATUS, not $2"
+    xs_wait_exit "$pid" || xs_fail "$1 did not end the game"
+    [ "$XS_STATUS" -eq "$2" ] || xs_fail "$1: exit status $XS_STATUS, not $2"
     local others
     others=$(python3 "$here/toplevels.py" others "$log")
-    [ -z "$others" ] || { printf '%s\n' "$others" >&2; ws_fail "the game printed something"; }
-    ws_log "$1 ended the game with status $2, nothing printed"
+    [ -z "$others" ] || { printf '%s\n' "$others" >&2; xs_fail "the game printed something"; }
+    xs_log "$1 ended the game with status $2, nothing printed"
 }
 
 # 1. A drag of the paddle by the pointer, then Ctrl+Q.
@@ -64,19 +64,19 @@ drag_right_200() {
     seat xdotool mousemove "$grab_x" "$grab_y" mousedown 1
     local step
     for step in 50 100 150 200; do seat xdotool mousemove "$((grab_x + step))" "$((grab_y - step * 3 / 10))"; done
-    ws_poll "$WS_TIMEOUT" paddle_left_at "$((x0 + 200))" || ws_fail "the paddle did not follow the pointer: $paddle_box"
+    xs_poll "$XS_TIMEOUT" paddle_left_at "$((x0 + 200))" || xs_fail "the paddle did not follow the pointer: $paddle_box"
 }
 # Escape during the drag puts the paddle back where the drag began.
 drag_right_200
 seat xdotool key Escape
-ws_poll "$WS_TIMEOUT" paddle_at "$start_box" || ws_fail "Escape did not put the paddle back: $paddle_box"
+xs_poll "$XS_TIMEOUT" paddle_at "$start_box" || xs_fail "Escape did not put the paddle back: $paddle_box"
 seat xdotool mouseup 1
-ws_log "drag: Escape put the paddle back at $paddle_box"
+xs_log "drag: Escape put the paddle back at $paddle_box"
 drag_right_200
 seat xdotool mouseup 1
 # The tick puts the paddle back on its row; it stays where it was dropped.
-ws_poll "$WS_TIMEOUT" paddle_at "$((x0 + 200)) $y0 $((x1 + 200)) $y1" || ws_fail "the paddle was not dropped 200 px right: $paddle_box"
-ws_log "drag: paddle from $start_box to $paddle_box"
+xs_poll "$XS_TIMEOUT" paddle_at "$((x0 + 200)) $y0 $((x1 + 200)) $y1" || xs_fail "the paddle was not dropped 200 px right: $paddle_box"
+xs_log "drag: paddle from $start_box to $paddle_box"
 seat xdotool key ctrl+q
 expect_end "Ctrl+Q" 1
 
@@ -87,7 +87,7 @@ moves_before=$(grep -c 'wl_pointer@[0-9]*\.motion' "$log" || true)
 pointer_moved() { [ "$(grep -c 'wl_pointer@[0-9]*\.motion' "$log" || true)" -gt "$moves_before" ]; }
 seat xdotool mousemove "$((x0 - paddle_face_x + close_dx))" "$((y0 - paddle_face_y + close_dy))"
 # Click once the game has seen the pointer on the button, as a player's hand does.
-ws_poll "$WS_TIMEOUT" pointer_moved || ws_fail "the pointer's move did not reach the game"
+xs_poll "$XS_TIMEOUT" pointer_moved || xs_fail "the pointer's move did not reach the game"
 seat xdotool click 1
 expect_end "the close button" 0
-ws_log "PASS"
+xs_log "PASS"

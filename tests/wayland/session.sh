@@ -14,7 +14,7 @@ set -euo pipefail
 here=$(dirname "$0")
 source "$here/weston.sh"
 program=${1:?usage: $0 PATH/TO/ziruded}
-[ -x "$program" ] || ws_fail "no program at '$program'"
+[ -x "$program" ] || xs_fail "no program at '$program'"
 ws_begin --xwayland
 
 # Prints the viewable X windows of process PID named exactly NAME (Qt's own hidden ones carry
@@ -34,58 +34,58 @@ both_x_windows_viewable() {
 no_output_but_protocol() {
     local others
     others=$(python3 "$here/toplevels.py" others "$1")
-    [ -z "$others" ] || { ws_log "the program printed:"; printf '%s\n' "$others" >&2; return 1; }
+    [ -z "$others" ] || { xs_log "the program printed:"; printf '%s\n' "$others" >&2; return 1; }
 }
 
 # 1. An X client of XWayland.
 log="$WS_DIR/program-x11.log"
 ws_launch "$log" "$program" XDG_SESSION_TYPE=wayland DISPLAY="$WS_X_DISPLAY" WAYLAND_DEBUG=1
 x_pid=$WS_PID
-ws_poll "$WS_TIMEOUT" both_x_windows_viewable "$x_pid" || ws_fail "the two windows are not on $WS_X_DISPLAY"
+xs_poll "$XS_TIMEOUT" both_x_windows_viewable "$x_pid" || xs_fail "the two windows are not on $WS_X_DISPLAY"
 main=$(viewable_windows "$x_pid" ziruded)
-ws_log "X windows on $WS_X_DISPLAY: ziruded $main, Aide $(viewable_windows "$x_pid" Aide)"
-DISPLAY=$WS_X_DISPLAY xprop -id "$main" WM_CLASS | grep -q ziruded || ws_fail "the main window has no WM_CLASS of the game"
+xs_log "X windows on $WS_X_DISPLAY: ziruded $main, Aide $(viewable_windows "$x_pid" Aide)"
+DISPLAY=$WS_X_DISPLAY xprop -id "$main" WM_CLASS | grep -q ziruded || xs_fail "the main window has no WM_CLASS of the game"
 # Headless weston gives no X window the focus, so no key reaches it: close it as a window
 # manager does.
 DISPLAY=$WS_X_DISPLAY python3 "$here/x_close.py" "$main"
-ws_wait_exit "$x_pid" || ws_fail "closing the main window did not end the X client"
-[ "$WS_STATUS" -eq 0 ] || ws_fail "closed: exit status $WS_STATUS, not 0"
-[ ! -s "$log" ] || { cat "$log" >&2; ws_fail "the X client spoke Wayland or printed something"; }
-ws_log "X client: both windows on XWayland, silent, closing gave 0"
+xs_wait_exit "$x_pid" || xs_fail "closing the main window did not end the X client"
+[ "$XS_STATUS" -eq 0 ] || xs_fail "closed: exit status $XS_STATUS, not 0"
+[ ! -s "$log" ] || { cat "$log" >&2; xs_fail "the X client spoke Wayland or printed something"; }
+xs_log "X client: both windows on XWayland, silent, closing gave 0"
 
 # 1b. DISPLAY names an X server that does not answer: Qt says so and goes on to Wayland.
 dead=200
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
 log="$WS_DIR/program-dead-x.log"
 ws_launch "$log" "$program" XDG_SESSION_TYPE=wayland DISPLAY=":$dead" WAYLAND_DEBUG=1
-ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
-    ws_fail "with DISPLAY=:$dead the windows did not reach the compositor"
+xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
+    xs_fail "with DISPLAY=:$dead the windows did not reach the compositor"
 said=$(python3 "$here/toplevels.py" others "$log")
-grep -q "could not connect to display :$dead" <<<"$said" || ws_fail "Qt did not say why it left X"
+grep -q "could not connect to display :$dead" <<<"$said" || xs_fail "Qt did not say why it left X"
 kill "$WS_PID"
-ws_wait_exit "$WS_PID" || ws_fail "the game did not end on SIGTERM"
-ws_log "X display :$dead not answering: native Wayland client instead"
+xs_wait_exit "$WS_PID" || xs_fail "the game did not end on SIGTERM"
+xs_log "X display :$dead not answering: native Wayland client instead"
 
 # 2. A native Wayland client.
 log="$WS_DIR/program-wayland.log"
 ws_launch "$log" "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
 w_pid=$WS_PID
-ws_poll "$WS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
-    ws_fail "the two windows did not reach the compositor"
-ws_log "native: both toplevels configured by weston and drawn"
+xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
+    xs_fail "the two windows did not reach the compositor"
+xs_log "native: both toplevels configured by weston and drawn"
 # The compositor has taken both windows' first pictures: it released their buffers.
 both_buffers_released() { [ "$(grep -c 'wl_buffer@[0-9]*\.release()' "$log" || true)" -ge 2 ]; }
-ws_poll "$WS_TIMEOUT" both_buffers_released || ws_fail "the compositor did not take the windows' pictures"
-ws_gone "$w_pid" && ws_fail "the native client ended by itself"
-no_output_but_protocol "$log" || ws_fail "the native client printed something"
-ws_log "native: up and silent once weston has shown both windows"
+xs_poll "$XS_TIMEOUT" both_buffers_released || xs_fail "the compositor did not take the windows' pictures"
+xs_gone "$w_pid" && xs_fail "the native client ended by itself"
+no_output_but_protocol "$log" || xs_fail "the native client printed something"
+xs_log "native: up and silent once weston has shown both windows"
 
 # Only a running event loop notices that the compositor went away.
 kill "$WS_WESTON_PID"
-ws_wait_exit "$w_pid" || ws_fail "the native client outlived the compositor"
-[ "$WS_STATUS" -eq 1 ] || ws_fail "after the compositor: exit status $WS_STATUS, not 1"
+xs_wait_exit "$w_pid" || xs_fail "the native client outlived the compositor"
+[ "$XS_STATUS" -eq 1 ] || xs_fail "after the compositor: exit status $XS_STATUS, not 1"
 # Qt may say it from its reading thread and from the main one: once or twice, nothing else.
 [ "$(python3 "$here/toplevels.py" others "$log" | sort -u)" = "The Wayland connection broke. Did the Wayland compositor die?" ] ||
-    ws_fail "after the compositor: more than Qt's line on the broken connection"
-ws_log "native: ended with status 1 when weston stopped"
-ws_log "PASS"
+    xs_fail "after the compositor: more than Qt's line on the broken connection"
+xs_log "native: ended with status 1 when weston stopped"
+xs_log "PASS"
