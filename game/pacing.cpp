@@ -38,20 +38,14 @@ bool Pacing::onTimer(Board& b, std::int64_t now) {
     return true;
 }
 
-std::int64_t Pacing::catchUp(Board& b, std::int64_t now) {
-    std::int64_t ran = 0;
-    while (due_ <= now && !resting_) {
-        tick(b);
-        ++ran;
-    }
+void Pacing::catchUp(Board& b, std::int64_t now) {
+    while (due_ <= now && !resting_) tick(b);
     if (due_ <= now) due_ += ((now - due_) / period_ + 1) * period_;  // the ticks at rest change nothing
-    return ran;
 }
 
-std::int64_t Pacing::setSeen(Board& b, bool seen, std::int64_t now) {
-    const std::int64_t ran = seen && !seen_ ? catchUp(b, now) : 0;
+void Pacing::setSeen(Board& b, bool seen, std::int64_t now) {
+    if (seen && !seen_) catchUp(b, now);
     seen_ = seen;
-    return ran;
 }
 
 }  // namespace ziruded

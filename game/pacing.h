@@ -24,9 +24,7 @@ public:
 
     // When the timer should fire next; none while the board is at rest or no window is seen.
     std::optional<std::int64_t> wakeAt() const;
-    std::int64_t due() const { return due_; }
     std::int32_t period() const { return period_; }
-    bool resting() const { return resting_; }
     bool seen() const { return seen_; }
 
     // Runs the tick due next, whatever the time: the next one falls due a period later.
@@ -38,16 +36,16 @@ public:
     bool onTimer(Board& b, std::int64_t now);
 
     // Runs every tick due by `now` that the timer has not run; at rest, none runs and the
-    // next one falls due on the same beat after `now`. Returns how many ran.
-    std::int64_t catchUp(Board& b, std::int64_t now);
+    // next one falls due on the same beat after `now`.
+    void catchUp(Board& b, std::int64_t now);
 
     // An input changed, or may have changed, the board: the next tick looks again.
     // Call catchUp() before the input's rule, and this after it.
     void inputDone() { resting_ = false; }
 
     // No window of the game can be seen, or one shows again; showing runs the ticks due
-    // meanwhile first. Returns how many ran.
-    std::int64_t setSeen(Board& b, bool seen, std::int64_t now);
+    // meanwhile first.
+    void setSeen(Board& b, bool seen, std::int64_t now);
 
 private:
     std::int64_t due_;

@@ -24,7 +24,6 @@
 #include "picture.h"
 #include "rules.h"
 #include "speedbar.h"
-#include "taskbar.h"
 #include "windowing.h"
 
 namespace ziruded {

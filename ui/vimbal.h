@@ -40,7 +40,6 @@ public:
     void showCentred();
 
     const Board& board() const { return board_; }
-    const Pacing& pacing() const { return pacing_; }
 
     // Controls, in creation order.
     QWidget* ClientArea;

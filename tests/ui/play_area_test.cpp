@@ -10,14 +10,13 @@
 #include "rules.h"
 #include "speedbar.h"
 #include "vimbal.h"
+#include "window_fixture.h"
 
 using namespace ziruded;
 
 namespace {
 
 constexpr QRect kPlayArea(0, 0, 656, 472);  // client coordinates
-
-std::int64_t stoppedClock() { return 0; }
 
 QImage reference(const QImage& angel, QPoint picture) {
     QImage image(kPlayArea.size(), QImage::Format_RGB32);
@@ -68,7 +67,7 @@ void PlayAreaTest::playAreaTickByTick() {
     const QImage angel = QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32);
     QVERIFY(!angel.isNull());
 
-    Tvimbals w(nullptr, &stoppedClock);
+    Tvimbals w(nullptr, &testing::stoppedClock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};

@@ -1,4 +1,4 @@
-#include "taskbar.h"
+#include "windowing.h"
 
 #include <QGuiApplication>
 #include <QWidget>
