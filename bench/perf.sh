@@ -303,6 +303,7 @@ run_one() {
     value=$(sed -n "s/.*\b$key=\([0-9.]*\).*/\1/p" <<<"$tick")
     record "$column" "$speed" "$key" "$value"
   done
+  record "$column" any paint_ms "$(sed -n 's/.*\bpaint_ms=\([0-9.]*\).*/\1/p' <<<"$tick")"  # every launch
   record "$column" "$speed" hwm "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')"
   record "$column" "$speed" quit "$quit_ms"
   if [ -n "$own" ]; then
@@ -393,8 +394,10 @@ row() { # LABEL SPEED METRIC [no-ratio]
   row "minimised at 10: CPU Xvfb (s)" min xvfb
   bare=$(med bare 0 paint_ms)
   printf '%-38s %12s %12s %8s\n' "bare Qt label: launch to first paint" "$bare" "" ""
+  printf '%-38s %12s %12s %8s\n' "launch to first paint, every run (ms)" \
+    "$(med "${names[0]}" any paint_ms)" "$(med "${names[1]}" any paint_ms)" ""
   printf '%-38s %12s %12s %8s\n' "launch to first paint / bare Qt label" \
-    "$(ratio "$(med "${names[0]}" 0 paint_ms)" "$bare")" "$(ratio "$(med "${names[1]}" 0 paint_ms)" "$bare")" ""
+    "$(ratio "$(med "${names[0]}" any paint_ms)" "$bare")" "$(ratio "$(med "${names[1]}" any paint_ms)" "$bare")" ""
   echo "* ziruded: from the Ctrl+Q key press reaching its window (a copy seen by damage_watch)"
   echo "  to the process's end; xref has no Ctrl+Q: from its own printed quit time to its end."
   echo "Raw figures per run: $log"
