@@ -80,8 +80,12 @@ xs_log "restored: picture at $lb,$tb; the rules put it, $lo to $hi ticks later, 
 "$board_after" "$l2" "$t2" "$dx" "$dy" "$PADDLE_LEFT0" "$lo" "$hi" >"$XS_DIR/predicted.txt" ||
     xs_fail "board_after failed"
 awk '{ printf " %s:%s,%s", $1, $2, $3 } END { print "" }' "$XS_DIR/predicted.txt" >&2
-stood=$("$board_after" "$l2" "$t2" "$dx" "$dy" "$PADDLE_LEFT0" 0 60 | awk -v l="$lb" -v t="$tb" '$2 == l && $3 == t { print $1; exit }')
-awk -v l="$lb" -v t="$tb" '$2 == l && $3 == t { found = 1 } END { exit !found }' "$XS_DIR/predicted.txt" ||
+# A picture past the left or top edge is cut there on screen: picture_at then reads its left
+# as 0 and its top as -1 (the drawing starts one row below the rectangle's top).
+shown_at='function seen(L, T) { return (L < 0 ? 0 : L) == l && (T < -1 ? -1 : T) == t }'
+stood=$("$board_after" "$l2" "$t2" "$dx" "$dy" "$PADDLE_LEFT0" 0 60 |
+    awk -v l="$lb" -v t="$tb" "$shown_at"' seen($2, $3) { print $1; exit }')
+awk -v l="$lb" -v t="$tb" "$shown_at"' seen($2, $3) { found = 1 } END { exit !found }' "$XS_DIR/predicted.txt" ||
     xs_fail "the picture is at $lb,$tb after $AWAY_S s away, not where the rules put it${stood:+ (it is where it was $stood ticks after the look before)}"
 
 game_quit
