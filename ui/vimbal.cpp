@@ -31,6 +31,7 @@ namespace ziruded {
 namespace {
 
 constexpr QSize kClientSize(1019, 506);
+constexpr QRect kPlayArea(0, 0, 656, 472);  // what the panels leave of the client area
 constexpr int kFramePlacingMs = 1000;  // how long to wait for the window manager's frame
 constexpr int kFrameRetryMs = 20;
 
@@ -89,7 +90,8 @@ Tvimbals::Tvimbals(QWidget* parent, Clock clock)
     ClientArea->setAutoFillBackground(true);
     setCentralWidget(ClientArea);
 
-    Image1 = new Picture(ClientArea, {board_.Image1.Left, board_.Image1.Top, 73, 93}, QStringLiteral(":/angel.bmp"));
+    Image1 = new Picture(ClientArea, kPlayArea, {board_.Image1.Left, board_.Image1.Top, 73, 93},
+                         QStringLiteral(":/angel.bmp"));
     Panel1 = new Panel(ClientArea, {656, 0, 145, 473}, QColor(kAqua));
     Label3 = makeLabel(Panel1, {56, 104}, sansFont(16, true), kAqua, kBlack, QStringLiteral("***"));
     Label6 = makeLabel(Panel1, {8, 8}, sansFont(16), kAqua, kBlack, QStringLiteral("Vitesse de la boule"));
@@ -215,7 +217,7 @@ void Tvimbals::centreFrame() {
 }
 
 void Tvimbals::showBoard() {
-    if (Image1->pos() != topLeftOf(board_.Image1)) Image1->move(topLeftOf(board_.Image1));
+    Image1->moveTo(topLeftOf(board_.Image1));
     if (Panel3->pos() != topLeftOf(board_.Panel3)) Panel3->move(topLeftOf(board_.Panel3));
     setCaption(Label3, board_.Label3.Caption);
     setCaption(Label9, board_.Label9.Caption);

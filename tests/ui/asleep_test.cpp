@@ -110,7 +110,7 @@ void AsleepTest::hiddenCatchesUpWhenShown() {
     const Board want = ruledBoard(10, ticks);
     QCOMPARE(placeOf(w.board().Image1), placeOf(want.Image1));
     QCOMPARE(w.board(), want);
-    QCOMPARE(w.Image1->pos(), placeOf(want.Image1));
+    QCOMPARE(w.Image1->place().topLeft(), placeOf(want.Image1));
     QVERIFY(w.Timer1->isActive());
     QVERIFY(w.Timer1->remainingTime() <= 10);
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "paddle.h"
+#include "picture.h"
 #include "rules.h"
 #include "speedbar.h"
 #include "vimbal.h"
@@ -49,6 +50,7 @@ class PlayAreaTest : public QObject {
 private slots:
     void playAreaTickByTick_data();
     void playAreaTickByTick();
+    void movesWhileUnseenShowOnReturn();
 };
 
 void PlayAreaTest::playAreaTickByTick_data() {
@@ -93,6 +95,30 @@ void PlayAreaTest::playAreaTickByTick() {
         if (at.Left + 73 > kPlayArea.right() || at.Top + 93 > kPlayArea.bottom()) ++underPanels;
     }
     QVERIFY2(underPanels > 0, "the run never took the picture under a panel");
+}
+
+// The picture moves while the window cannot show it (the help window may keep the game
+// running): when the window shows again, the picture is where it is, with no trace elsewhere.
+void PlayAreaTest::movesWhileUnseenShowOnReturn() {
+    const QImage angel = QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32);
+    Tvimbals w(nullptr, &testing::stoppedClock);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Screen screen{w};
+    w.ScrollBar1->setValue(10);
+    for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
+    QCOMPARE(screen.client().copy(kPlayArea), reference(angel, {w.board().Image1.Left, w.board().Image1.Top}));
+
+    w.hide();
+    QTRY_VERIFY(!w.windowHandle()->isExposed());
+    for (int tick = 0; tick < 5; ++tick) w.Timer1Timer();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const Placed at = w.board().Image1;
+    QCOMPARE(w.Image1->place().topLeft(), QPoint(at.Left, at.Top));
+    QCOMPARE(screen.client().copy(kPlayArea), reference(angel, {at.Left, at.Top}));
+    w.Timer1Timer();  // and the next move starts from there
+    QCOMPARE(screen.client().copy(kPlayArea), reference(angel, {w.board().Image1.Left, w.board().Image1.Top}));
 }
 
 QTEST_MAIN(PlayAreaTest)

@@ -116,7 +116,8 @@ void VimbalTest::controls() {
                                          {"Memo1", s.w.Memo1},   {"Panel2", s.w.Panel2},   {"Panel3", s.w.Panel3},
                                          {"Memo2", s.w.Memo2}};
     QWidget* control = byName.value(name);
-    QCOMPARE(control->geometry(), geometry);
+    // The picture's widget is the play area it moves on; its place is the picture's.
+    QCOMPARE(control == s.w.Image1 ? s.w.Image1->place() : control->geometry(), geometry);
     if (fill.isValid()) {
         // Panels paint their own face; read it back from the screen image.
         const QImage shot = control->grab().toImage();
@@ -257,7 +258,7 @@ void VimbalTest::startState() {
     QCOMPARE(s.w.Label9->text(), QStringLiteral("00"));
     QCOMPARE(QApplication::focusWidget(), s.w.ScrollBar1);
     s.tick(20);
-    QCOMPARE(s.w.Image1->pos(), QPoint(256, 268));
+    QCOMPARE(s.w.Image1->place().topLeft(), QPoint(256, 268));
     // Tab stops: the scroll bar, then the two memos, and round again.
     const QList<QWidget*> stops{s.w.Memo1, s.w.Memo2, s.w.ScrollBar1};
     for (QWidget* next : stops) {
@@ -374,7 +375,7 @@ void VimbalTest::pictureClicks() {
     s.setSpeed(speed);
     // Take the picture where a panel lies next to it: its right edge under Panel1, so that
     // a press on the panel, on the background or on the picture can be a few pixels apart.
-    QPoint onPicture = inWindow(s.w, s.w.Image1, {36, 46});
+    QPoint onPicture = inWindow(s.w, s.w.Image1, s.w.Image1->place().topLeft() + QPoint(36, 46));
     QMap<QString, QPoint> first;
     if (speed > 0) {
         for (int i = 0; i < 2000 && s.w.board().Image1.Left < 583; ++i) s.tick();
@@ -385,9 +386,12 @@ void VimbalTest::pictureClicks() {
                  {"panel", inWindow(s.w, s.w.ClientArea, {658, at.Top + 40})},
                  {"background", inWindow(s.w, s.w.ClientArea, {at.Left - 2, at.Top + 40})}};
         QCOMPARE(s.w.ClientArea->childAt(s.w.ClientArea->mapFrom(&s.w, first.value("panel"))), s.w.Panel1);
-        QCOMPARE(s.w.ClientArea->childAt(s.w.ClientArea->mapFrom(&s.w, first.value("background"))), nullptr);
+        const QPoint background = s.w.ClientArea->mapFrom(&s.w, first.value("background"));
+        QCOMPARE(s.w.ClientArea->childAt(background), s.w.Image1);
+        QVERIFY(!s.w.Image1->place().contains(s.w.Image1->mapFrom(s.w.ClientArea, background)));
     }
     QCOMPARE(s.w.ClientArea->childAt(s.w.ClientArea->mapFrom(&s.w, onPicture)), s.w.Image1);
+    QVERIFY(s.w.Image1->place().contains(s.w.Image1->mapFrom(&s.w, onPicture)));
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     ulong ms = s.clock.later();
     if (firstPressAt != "none") {
@@ -401,7 +405,7 @@ void VimbalTest::pictureClicks() {
 void VimbalTest::releaseOutsideThePictureIsNoClick() {
     ShownWindow s;
     s.setSpeed(5);
-    const QPoint centre = inWindow(s.w, s.w.Image1, {36, 46});
+    const QPoint centre = inWindow(s.w, s.w.Image1, s.w.Image1->place().topLeft() + QPoint(36, 46));
     QTest::mousePress(s.handle(), Qt::LeftButton, {}, centre);
     QTest::mouseMove(s.handle(), centre + QPoint(100, 0));
     QTest::mouseRelease(s.handle(), Qt::LeftButton, {}, centre + QPoint(100, 0));
@@ -508,7 +512,7 @@ void VimbalTest::paddleRuleFromTheMouse() {
     const std::int32_t dyBefore = s.w.board().dy;
     QTest::mouseMove(s.handle(), inWindow(s.w, s.w.Panel3, {40, 10}));
     QCOMPARE(s.w.board().Image1.Top, 404);
-    QCOMPARE(s.w.Image1->y(), 404);
+    QCOMPARE(s.w.Image1->place().top(), 404);
     QCOMPARE(s.w.board().dy, -dyBefore);
     QTest::mouseMove(s.handle(), inWindow(s.w, s.w.Panel3, {41, 10}));
     QCOMPARE(s.w.board().dy, dyBefore);  // each move that meets the rule turns it again
