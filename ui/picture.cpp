@@ -53,17 +53,36 @@ void Picture::moveTo(QPoint topLeft) {
 
 namespace {
 
-// `whole` less `hole`, a rectangle inside it: up to four bands around the hole.
-QVarLengthArray<QRect, 4> around(const QRect& whole, const QRect& hole) {
-    QVarLengthArray<QRect, 4> bands;
+using Bands = QVarLengthArray<QRect, 4>;
+
+// `whole` less `hole`, a rectangle inside it: up to four bands around the hole, in the order
+// a region keeps its rectangles (top to bottom, then left to right).
+Bands around(const QRect& whole, const QRect& hole) {
+    Bands bands;
     const auto add = [&bands](const QRect& r) {
         if (!r.isEmpty()) bands.append(r);
     };
     add({whole.left(), whole.top(), whole.width(), hole.top() - whole.top()});
-    add({whole.left(), hole.bottom() + 1, whole.width(), whole.bottom() - hole.bottom()});
     add({whole.left(), hole.top(), hole.left() - whole.left(), hole.height()});
     add({hole.right() + 1, hole.top(), whole.right() - hole.right(), hole.height()});
+    add({whole.left(), hole.bottom() + 1, whole.width(), whole.bottom() - hole.bottom()});
     return bands;
+}
+
+// Whites out `bands` of a backing store's image at one device pixel per pixel, without the
+// set-up of a painter, which costs more than the few thousand pixels themselves.
+bool whiteOut(QPaintDevice* device, const Bands& bands) {
+    if (device->devType() != QInternal::Image) return false;
+    auto* image = static_cast<QImage*>(device);
+    if (image->devicePixelRatio() != 1.0) return false;
+    const int bytesPerPixel = image->depth() / 8;
+    for (const QRect& band : bands) {
+        const QRect r = band & image->rect();
+        if (r.isEmpty()) continue;
+        uchar* first = image->scanLine(r.top()) + r.left() * bytesPerPixel;
+        QImage(first, r.width(), r.height(), image->bytesPerLine(), image->format()).fill(Qt::white);
+    }
+    return true;
 }
 
 }  // namespace
@@ -87,19 +106,19 @@ bool Picture::paintMove(const QRect& from) {
     if (copied.isEmpty() || !store->scroll(QRegion(copied.translated(offset)), step.x(), step.y())) copied = {};
     copied.translate(step);
 
-    const QVarLengthArray<QRect, 4> bands = copied.isEmpty() ? QVarLengthArray<QRect, 4>{changed} : around(changed, copied);
-    QRegion toDraw;
-    for (const QRect& band : bands) toDraw |= band.translated(offset);
-    if (!toDraw.isEmpty()) {
+    Bands bands = copied.isEmpty() ? Bands{changed} : around(changed, copied);
+    for (QRect& band : bands) band.translate(offset);
+    if (!bands.isEmpty()) {
+        QRegion toDraw;
+        toDraw.setRects(bands.constData(), int(bands.size()));
         store->beginPaint(toDraw);
-        {
+        // Most ticks only white out the strips the picture leaves; it is drawn when some of
+        // it was not copied (it comes out from under a panel, or the copy failed).
+        const bool pictureCopied = copied.contains(place_ & changed);
+        if (!pictureCopied || !whiteOut(store->paintDevice(), bands)) {
             QPainter p(store->paintDevice());
-            for (const QRect& band : bands) p.fillRect(band.translated(offset), Qt::white);
-            const QRect uncovered = place_ & changed;
-            if (!copied.contains(uncovered)) {
-                p.setClipRegion(toDraw);
-                p.drawPixmap(place_.topLeft() + offset, pixmap_);
-            }
+            p.translate(offset);
+            paint(p, toDraw.translated(-offset));
         }
         store->endPaint();
     }
