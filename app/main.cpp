@@ -12,8 +12,8 @@
 #include "vimbal.h"
 
 int main(int argc, char* argv[]) {
-    // Each tick sends X two small rectangles: plain PutImage costs less than shared memory for
-    // them (some 13 % of the game's work per tick) and never waits for the server to read.
+    // Each tick sends X the few thin strips the picture leaves: plain PutImage costs less than
+    // shared memory for them, which would also wait for the server to read before the next paint.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     // An X display, when there is one, even in a Wayland session (XWayland): there the game keeps
     // its window places, stacking and activation. Qt goes on to Wayland when X does not answer.
