@@ -34,6 +34,13 @@ struct Screen {
         const QImage window = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         return window.copy(QRect(w.ClientArea->mapTo(&w, QPoint(0, 0)), w.ClientArea->size()));
     }
+    // The client area once its play area shows `want`, or as it was after a few seconds: on
+    // an X server the window's pixels may come a little after the paint.
+    QImage clientShowing(const QImage& want) {
+        QImage shown;
+        static_cast<void>(QTest::qWaitFor([&] { return (shown = client()).copy(kPlayArea) == want; }, 3000));
+        return shown;
+    }
 };
 
 QImage outside(QImage client) {
@@ -76,13 +83,13 @@ void PlayAreaTest::playAreaTickByTick() {
     w.ScrollBar1->setValue(speed);
     emit w.Panel3->dragMovedTo({paddleLeft, 472});
     w.Timer1Timer();  // the paddle back on its row
-    const QImage around = outside(screen.client());
+    const QImage around = outside(screen.clientShowing(reference(angel, {w.board().Image1.Left, w.board().Image1.Top})));
     int underPanels = 0;
     for (int tick = 0; tick < ticks; ++tick) {
         w.Timer1Timer();
         const Placed at = w.board().Image1;
-        const QImage shown = screen.client();
         const QImage want = reference(angel, {at.Left, at.Top});
+        const QImage shown = screen.clientShowing(want);
         if (shown.copy(kPlayArea) != want) {
             shown.save(QStringLiteral("play-area-shown.png"));
             want.save(QStringLiteral("play-area-wanted.png"));
@@ -107,7 +114,11 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     Screen screen{w};
     w.ScrollBar1->setValue(10);
     for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
-    QCOMPARE(screen.client().copy(kPlayArea), reference(angel, {w.board().Image1.Left, w.board().Image1.Top}));
+    const auto showsThePicture = [&] {
+        const QImage want = reference(angel, {w.board().Image1.Left, w.board().Image1.Top});
+        return screen.clientShowing(want).copy(kPlayArea) == want;
+    };
+    QVERIFY(showsThePicture());
 
     w.hide();
     QTRY_VERIFY(!w.windowHandle()->isExposed());
@@ -116,9 +127,9 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const Placed at = w.board().Image1;
     QCOMPARE(w.Image1->place().topLeft(), QPoint(at.Left, at.Top));
-    QCOMPARE(screen.client().copy(kPlayArea), reference(angel, {at.Left, at.Top}));
+    QVERIFY(showsThePicture());
     w.Timer1Timer();  // and the next move starts from there
-    QCOMPARE(screen.client().copy(kPlayArea), reference(angel, {w.board().Image1.Left, w.board().Image1.Top}));
+    QVERIFY(showsThePicture());
 }
 
 QTEST_MAIN(PlayAreaTest)
