@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include <QAccessible>
 #include <QBackingStore>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -49,6 +50,10 @@ void Picture::moveTo(QPoint topLeft) {
     const QRect from = place_;
     place_.moveTopLeft(topLeft);
     if (!paintMove(from)) update(QRegion(from) | place_);  // Qt paints it when the window can show it
+    if (QAccessible::isActive()) {  // as a moved widget would tell screen readers
+        QAccessibleEvent moved(this, QAccessible::LocationChanged);
+        QAccessible::updateAccessibility(&moved);
+    }
 }
 
 namespace {
