@@ -1,7 +1,8 @@
-// What the window shows of the play area, tick after tick, read back from its backing store
-// on the offscreen platform, against a plain reference: white, the angel's bitmap drawn
-// unscaled at the picture's place, cut at the play area's edges, nothing else. Outside the
-// play area nothing may change as the picture moves under the panels.
+// What the window shows of the play area, tick after tick, read back from the screen (the
+// backing store on the offscreen platform, the window's pixels on an X server), against a
+// plain reference: white, the angel's bitmap drawn unscaled at the picture's place, cut at the
+// play area's edges, nothing else. Outside the play area nothing may change as the picture
+// moves under the panels.
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
