@@ -32,6 +32,14 @@ a11y_bus_address() {
     dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null |
         tr -d ' '
 }
+# The accessibility bus itself answers: the launcher owns its name on the session bus a moment
+# before, and a registry started in that moment gives up at once.
+a11y_bus_answers() {
+    local address
+    address=$(a11y_bus_address) && [ -n "$address" ] &&
+        dbus-send --bus="$address" --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.GetId >/dev/null 2>&1
+}
 registry_owned() {
     dbus-send --bus="$(a11y_bus_address)" --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
         org.freedesktop.DBus.NameHasOwner string:org.a11y.atspi.Registry 2>/dev/null | grep -q true
@@ -40,8 +48,19 @@ registry_owned() {
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$XS_DIR/at-spi-bus.log" 2>&1 &
 XS_PIDS+=("$!")
 xs_poll "$XS_TIMEOUT" bus_launcher_up || xs_fail "the AT-SPI bus launcher does not come up"
-/usr/libexec/at-spi2-registryd >"$XS_DIR/at-spi-registry.log" 2>&1 &
-XS_PIDS+=("$!")
+xs_poll "$XS_TIMEOUT" a11y_bus_answers || xs_fail "the AT-SPI bus does not answer"
+start_registry() {
+    /usr/libexec/at-spi2-registryd >>"$XS_DIR/at-spi-registry.log" 2>&1 &
+    registry_pid=$!
+    XS_PIDS+=("$registry_pid")
+}
+registry_owned_or_gone() { registry_owned || xs_gone "$registry_pid"; }
+start_registry
+xs_poll "$XS_TIMEOUT" registry_owned_or_gone
+if ! registry_owned && xs_gone "$registry_pid"; then  # it gave up registering: once more
+    xs_log "the AT-SPI registry exited before registering; starting it again"
+    start_registry
+fi
 xs_poll "$XS_TIMEOUT" registry_owned || xs_fail "the AT-SPI registry does not come up"
 xs_log "AT-SPI bus at $(a11y_bus_address)"
 
