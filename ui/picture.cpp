@@ -35,9 +35,10 @@ void Picture::loadFor(qreal ratio) {
 void Picture::paint(QPainter& painter, const QRegion& region) {
     // The window may have moved to a screen of another pixel ratio since the last paint.
     if ((devicePixelRatioF() > 1.5) != (pixmap_.devicePixelRatio() > 1.5)) loadFor(devicePixelRatioF());
-    painter.setClipRegion(region);
     for (const QRect& r : region) painter.fillRect(r, Qt::white);
-    if (region.intersects(place_)) painter.drawPixmap(place_.topLeft(), pixmap_);
+    if (!region.intersects(place_)) return;
+    painter.setClipRegion(region);
+    painter.drawPixmap(place_.topLeft(), pixmap_);
 }
 
 void Picture::paintEvent(QPaintEvent* event) {
@@ -107,9 +108,9 @@ bool Picture::paintMove(const QRect& from) {
 
     // The picture's pixels that stay in the area are copied (on an X server, without
     // sending them again); only the rest is drawn.
-    QRect copied = from & area & area.translated(-step);
-    if (copied.isEmpty() || !store->scroll(QRegion(copied.translated(offset)), step.x(), step.y())) copied = {};
-    copied.translate(step);
+    const QRect kept = from & area & area.translated(-step);
+    const bool scrolled = !kept.isEmpty() && store->scroll(QRegion(kept.translated(offset)), step.x(), step.y());
+    const QRect copied = scrolled ? kept.translated(step) : QRect();
 
     Bands bands = copied.isEmpty() ? Bands{changed} : around(changed, copied);
     for (QRect& band : bands) band.translate(offset);

@@ -44,7 +44,7 @@ void allowTaskbarMinimise(QWidget* window) {
     std::array<std::uint32_t, kMotifFieldCount> hints{};  // no hints: every function allowed
     const std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, id, motif, motif, 0, kMotifFieldCount), nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 12) return;
+    if (!reply || reply->format != 32 || reply->value_len < 3) return;  // flags, functions, decorations at least
     const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     const auto fields = std::min<std::size_t>(kMotifFieldCount, static_cast<std::size_t>(reply->value_len));
     std::copy_n(value, fields, hints.begin());

@@ -150,6 +150,9 @@ game_on_root() {
     [ "$(region_digest "$root" 808 8 201 449)" = "$(region_digest "$(shot)" 808 8 201 449)" ]
 }
 
+# The help window hidden and the main window active again.
+main_back() { xs_is_unmapped "$HELP" && xs_is_active "$MAIN"; }
+
 # Moves the pointer to client point X Y of the main window.
 pointer_to() { xdotool mousemove "$((CX + $1))" "$((CY + $2))"; }
 

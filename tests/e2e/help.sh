@@ -11,7 +11,6 @@ game_start
 first_place=$(xs_geometry "$HELP")
 help_in_front() { xs_is_active "$HELP" && xs_is_top "$HELP" && xs_is_viewable "$HELP"; }
 where() { echo "help $HELP $(xs_map_state "$HELP"), active $(xs_active_window), top $(xs_stacking | tail -n 1)"; }
-main_back() { xs_is_unmapped "$HELP" && xs_is_active "$MAIN"; }
 
 hide_help() {  # WHEN
     click_help_button

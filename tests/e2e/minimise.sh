@@ -53,7 +53,6 @@ xdotool key alt+a
 help_in_front() { xs_is_active "$HELP" && xs_is_top "$HELP"; }
 xs_poll 10 help_in_front || xs_fail "Alt+A does not bring the help window to the front"
 click_help_button
-main_back() { xs_is_unmapped "$HELP" && xs_is_active "$MAIN"; }
 xs_poll 10 main_back || xs_fail "the help window's 'Quitter' does not hide it"
 minimise_and_restore "help window hidden"
 
