@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
     QIcon icon;
     for (const char* size : {"48", "128"})
-        icon.addPixmap(ziruded::readBuiltInImage(QStringLiteral(":/icon/%1.png").arg(QLatin1String(size)), "PNG"));
+        icon.addPixmap(ziruded::readBuiltInImage(QStringLiteral(":/icon/%1.bmp").arg(QLatin1String(size)), "BMP"));
     QApplication::setWindowIcon(icon);
     QApplication::setStyle(new ziruded::GameStyle);  // the same scroll bar and frames on every desktop
     QTranslator qtFrench;  // French texts for Qt's own menus (copy, paste...)

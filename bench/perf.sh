@@ -101,14 +101,23 @@ mkdir -p "$runs"
 
 now() { "$tools/monotime"; }
 
-# utime + stime of a process, in clock ticks
-cpu_ticks() {
-  local stat
-  read -r stat <"/proc/$1/stat" || return 1
-  stat=${stat##*) }
-  local -a f
-  read -ra f <<<"$stat"
-  echo $((f[11] + f[12]))
+# "tid ns" for every thread of a process: the scheduler's own count of CPU time, in ns (utime and
+# stime come in whole clock ticks, 10 ms against some 0.15 s for xref's window)
+thread_cpu_ns() {
+  [ -d "/proc/$1/task" ] || return 1
+  local f ns rest
+  for f in /proc/"$1"/task/*/schedstat; do
+    read -r ns rest <"$f" 2>/dev/null || continue # the thread has just ended
+    f=${f%/schedstat}
+    echo "${f##*/} $ns"
+  done
+}
+
+# seconds of CPU between two thread_cpu_ns snapshots: a thread that ended in between is left out,
+# one that began counts from its start
+cpu_between() {
+  awk 'NR == FNR { a[$1] = $2; next } { s += $2 - ($1 in a ? a[$1] : 0) } END { printf "%.3f", s / 1e9 }' \
+    <(echo "$1") <(echo "$2")
 }
 
 vm_hwm_kb() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$1/status"; }
@@ -216,13 +225,13 @@ run_one() {
 
   local t0 c0 x0 w0 t1 c1 x1 w1 hwm
   t0=$(now)
-  c0=$(cpu_ticks "$pid") || ended_early "$tag" "$pid" "$out"
-  x0=$(cpu_ticks "$xvfb_pid")
+  c0=$(thread_cpu_ns "$pid") || ended_early "$tag" "$pid" "$out"
+  x0=$(thread_cpu_ns "$xvfb_pid")
   w0=$(ctx_switches "$pid")
   sleep "$seconds"
   t1=$(now)
-  c1=$(cpu_ticks "$pid") || ended_early "$tag" "$pid" "$out"
-  x1=$(cpu_ticks "$xvfb_pid")
+  c1=$(thread_cpu_ns "$pid") || ended_early "$tag" "$pid" "$out"
+  x1=$(thread_cpu_ns "$xvfb_pid")
   w1=$(ctx_switches "$pid")
   hwm=$(vm_hwm_kb "$pid")
   local threads
@@ -257,8 +266,7 @@ run_one() {
   wait "$watch_pid" 2>/dev/null || true
   forget "$watch_pid"
 
-  local tick hz quit_ms own=""
-  hz=$(getconf CLK_TCK)
+  local tick quit_ms own=""
   if [ "$kind" = game ]; then
     # from the Ctrl+Q press as the watcher saw it reach the window (state bit 4: Control)
     quit_ms=$(awk -v b="$q1" '$1 == "key" && $4 == "q" && int($3 / 4) % 2 { printf "%.1f", (b - $2) / 1e6; exit }' "$watch")
@@ -286,8 +294,8 @@ run_one() {
   local window_s cpu_s xvfb_s wakes
   window_s=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
   wakes=$(awk -v a="$w0" -v b="$w1" -v s="$window_s" 'BEGIN { printf "%.1f", (b - a) / s }')
-  cpu_s=$(awk -v a="$c0" -v b="$c1" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) / hz }')
-  xvfb_s=$(awk -v a="$x0" -v b="$x1" -v hz="$hz" 'BEGIN { printf "%.2f", (b - a) / hz }')
+  cpu_s=$(cpu_between "$c0" "$c1")
+  xvfb_s=$(cpu_between "$x0" "$x1")
   local line="$tag window_s=$window_s cpu_s=$cpu_s xvfb_cpu_s=$xvfb_s wakeups_per_s=$wakes $tick hwm_kb=$hwm quit_ms=$quit_ms"
   line+=" xdotool_ms=$(awk -v a="$q0" -v b="$qx" 'BEGIN { printf "%.1f", (b - a) / 1e6 }') exit=$status"
   line+=" threads(total switches): $threads"

@@ -62,6 +62,8 @@ private slots:
     void paddleRuleFromTheMouse();
     void exitStatus_data();
     void exitStatus();
+    void builtInIcons_data();
+    void builtInIcons();
 };
 
 void VimbalTest::window() {
@@ -551,6 +553,25 @@ void VimbalTest::exitStatus() {
     // The application's own loop: exit() leaves every loop, and only exec() starts afresh.
     QCOMPARE(QCoreApplication::exec(), status);
     QCOMPARE(s.w.Memo1->toPlainText(), memoTextBefore);  // the key went no further
+}
+
+void VimbalTest::builtInIcons_data() {
+    QTest::addColumn<QString>("size");
+    QTest::newRow("48") << QStringLiteral("48");
+    QTest::newRow("128") << QStringLiteral("128");
+}
+
+// The window's built-in icons are plain bitmaps, read without a decoder library; they must stay
+// pixel for pixel the PNG icons the desktop shows, alpha included.
+void VimbalTest::builtInIcons() {
+    QFETCH(QString, size);
+    const QImage builtIn =
+        readBuiltInImage(QStringLiteral(":/icon/%1.bmp").arg(size), "BMP").toImage();
+    const QImage packaged(QStringLiteral(ZIRUDED_ICON_DIR "/%1.png").arg(size));
+    QVERIFY(!packaged.isNull());
+    QVERIFY(builtIn.hasAlphaChannel());
+    QCOMPARE(builtIn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             packaged.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 QTEST_MAIN(VimbalTest)
