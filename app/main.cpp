@@ -12,8 +12,9 @@
 #include "vimbal.h"
 
 int main(int argc, char* argv[]) {
-    // Each tick sends X the few thin strips the picture leaves: plain PutImage costs less than
-    // shared memory for them, which would also wait for the server to read before the next paint.
+    // The picture's moves go straight to the window; Qt's own repaints are few and small. Plain
+    // PutImage serves them: with shared memory, a paint over pixels the server has not read yet
+    // waits for it (measured slower when every tick went through the backing store).
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     // An X display, when there is one, even in a Wayland session (XWayland): there the game keeps
     // its window places, stacking and activation. Qt goes on to Wayland when X does not answer.

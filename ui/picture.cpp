@@ -9,6 +9,8 @@
 #include <QVarLengthArray>
 #include <QWindow>
 
+#include "x11blit.h"
+
 namespace ziruded {
 
 QPixmap readBuiltInImage(const QString& file, const char* format) {
@@ -24,6 +26,8 @@ Picture::Picture(QWidget* parent, const QRect& area, const QRect& place, const Q
     loadFor(devicePixelRatioF());
 }
 
+Picture::~Picture() = default;
+
 void Picture::loadFor(qreal ratio) {
     const bool sharp = ratio > 1.5;
     QString file = file_;
@@ -32,13 +36,17 @@ void Picture::loadFor(qreal ratio) {
     pixmap_.setDevicePixelRatio(sharp ? 2 : 1);
 }
 
-void Picture::paint(QPainter& painter, const QRegion& region) {
-    // The window may have moved to a screen of another pixel ratio since the last paint.
+const QPixmap& Picture::pixmapForScreen() {
     if ((devicePixelRatioF() > 1.5) != (pixmap_.devicePixelRatio() > 1.5)) loadFor(devicePixelRatioF());
+    return pixmap_;
+}
+
+void Picture::paint(QPainter& painter, const QRegion& region) {
+    const QPixmap& pixmap = pixmapForScreen();
     for (const QRect& r : region) painter.fillRect(r, Qt::white);
     if (!region.intersects(place_)) return;
     painter.setClipRegion(region);
-    painter.drawPixmap(place_.topLeft(), pixmap_);
+    painter.drawPixmap(place_.topLeft(), pixmap);
 }
 
 void Picture::paintEvent(QPaintEvent* event) {
@@ -75,20 +83,22 @@ Bands around(const QRect& whole, const QRect& hole) {
     return bands;
 }
 
-// Whites out `bands` of a backing store's image at one device pixel per pixel, without the
-// set-up of a painter, which costs more than the few thousand pixels themselves.
-bool whiteOut(QPaintDevice* device, const Bands& bands) {
-    if (device->devType() != QInternal::Image) return false;
+// The backing store's image when it has one device pixel per pixel: then the game writes its
+// few thousand pixels itself, without the set-up of a painter, which costs more than they do.
+QImage* plainImage(QPaintDevice* device) {
+    if (!device || device->devType() != QInternal::Image) return nullptr;
     auto* image = static_cast<QImage*>(device);
-    if (image->devicePixelRatio() != 1.0) return false;
-    const int bytesPerPixel = image->depth() / 8;
+    return image->devicePixelRatio() == 1.0 ? image : nullptr;
+}
+
+void whiteOut(QImage& image, const Bands& bands) {
+    const int bytesPerPixel = image.depth() / 8;
     for (const QRect& band : bands) {
-        const QRect r = band & image->rect();
+        const QRect r = band & image.rect();
         if (r.isEmpty()) continue;
-        uchar* first = image->scanLine(r.top()) + r.left() * bytesPerPixel;
-        QImage(first, r.width(), r.height(), image->bytesPerLine(), image->format()).fill(Qt::white);
+        uchar* first = image.scanLine(r.top()) + r.left() * bytesPerPixel;
+        QImage(first, r.width(), r.height(), image.bytesPerLine(), image.format()).fill(Qt::white);
     }
-    return true;
 }
 
 }  // namespace
@@ -98,11 +108,13 @@ bool Picture::paintMove(const QRect& from) {
     QBackingStore* store = window->backingStore();
     QWindow* handle = window->windowHandle();
     if (!store || !handle || !handle->isExposed() || store->size() != window->size()) return false;
+    const QPoint offset = mapTo(window, QPoint());  // widget to backing store
+    if (paintMoveOnX11(store, offset, from)) return true;
+    catchUp();  // what follows starts from the image
 
     // Plain rectangles, not regions: this runs on every tick. Everything in the play area
     // around the picture is white, so repainting the two places' bounding box is exact.
     const QRect area = rect();
-    const QPoint offset = mapTo(window, QPoint());  // widget to backing store
     const QPoint step = place_.topLeft() - from.topLeft();
     const QRect changed = (from | place_) & area;
 
@@ -121,7 +133,10 @@ bool Picture::paintMove(const QRect& from) {
         // Most ticks only white out the strips the picture leaves; it is drawn when some of
         // it was not copied (it comes out from under a panel, or the copy failed).
         const bool pictureCopied = copied.contains(place_ & changed);
-        if (!pictureCopied || !whiteOut(store->paintDevice(), bands)) {
+        QImage* image = plainImage(store->paintDevice());
+        if (pictureCopied && image) {
+            whiteOut(*image, bands);
+        } else {
             QPainter p(store->paintDevice());
             p.translate(offset);
             paint(p, toDraw.translated(-offset));
@@ -130,6 +145,55 @@ bool Picture::paintMove(const QRect& from) {
     }
     store->flush(QRegion(changed.translated(offset)), handle);
     return true;
+}
+
+bool Picture::paintMoveOnX11(QBackingStore* store, QPoint offset, const QRect& from) {
+    const WId id = window()->winId();
+    if (!x11_ || !x11_->isFor(id)) {
+        if (x11TriedFor_ == id) return false;  // this window cannot
+        x11TriedFor_ = id;
+        const QImage* image = plainImage(store->paintDevice());
+        if (!image) return false;
+        QImage tile(place_.size(), image->format());
+        tile.fill(Qt::white);
+        QPainter(&tile).drawPixmap(0, 0, pixmapForScreen());
+        x11_ = X11Blit::create(window(), tile);
+        if (!x11_) return false;
+        window()->windowHandle()->installEventFilter(this);  // for its exposes
+    }
+    if (devicePixelRatioF() != 1.0) return false;
+
+    const QRect area = rect();
+    const QRect changed = (from | place_) & area;
+    const QRect shown = place_ & area;
+    Bands whites = shown.isEmpty() ? Bands{changed} : around(changed, shown);
+    for (QRect& white : whites) white.translate(offset);
+    x11_->draw(whites, shown.translated(-place_.topLeft()), shown.topLeft() + offset);
+    imageLags_ = true;
+    return true;
+}
+
+void Picture::catchUp() {
+    if (!imageLags_) return;
+    QWidget* window = this->window();
+    QBackingStore* store = window->backingStore();
+    if (!store || !store->paintDevice() || store->size() != window->size()) return;
+    const QPoint offset = mapTo(window, QPoint());
+    // Marked as painted, the area goes from the image to Qt's own copy of the window on the
+    // server before Qt shows any of it from there.
+    store->beginPaint(QRegion(rect().translated(offset)));
+    {
+        QPainter p(store->paintDevice());
+        p.translate(offset);
+        paint(p, QRegion(rect()));
+    }
+    store->endPaint();
+    imageLags_ = false;
+}
+
+bool Picture::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched == window()->windowHandle()) catchUp();
+    return QWidget::eventFilter(watched, event);
 }
 
 void Picture::mousePressEvent(QMouseEvent* event) {

@@ -2,10 +2,14 @@
 
 #include <QPixmap>
 #include <QWidget>
+#include <memory>
 
+class QBackingStore;
 class QPainter;
 
 namespace ziruded {
+
+class X11Blit;
 
 // Reads an image of a format that Qt reads itself (BMP, PNG) without loading any image
 // plugin: told the format only, Qt still loads every plugin to ask it about the format.
@@ -22,12 +26,15 @@ public:
     // resource path; a file of the same name with "@2x" before the suffix serves screens of
     // two or more device pixels per pixel.
     Picture(QWidget* parent, const QRect& area, const QRect& place, const QString& file);
+    ~Picture() override;
 
     // The picture's rectangle, in the widget's coordinates.
     QRect place() const { return place_; }
 
-    // Moves the picture and puts the move on screen at once, through the window's backing
-    // store: the pixels it keeps are copied, the ones it leaves turn white, the rest is drawn.
+    // Moves the picture and puts the move on screen at once. On X11 the picture is copied
+    // from the server's own copy of it and the pixels it leaves are filled white, straight on
+    // the window; elsewhere through the window's backing store: the pixels it keeps are
+    // copied, the ones it leaves turn white, the rest is drawn.
     void moveTo(QPoint topLeft);
 
     // Qt pairs double clicks across a whole window; the game counts a double click only
@@ -39,20 +46,33 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void loadFor(qreal ratio);
+    // The picture for the screen the widget is on now: it may have moved to another pixel ratio.
+    const QPixmap& pixmapForScreen();
     // Paints `region` of the widget: white, and the picture where it is.
     void paint(QPainter& painter, const QRegion& region);
     // Repaints what moving the picture from `from` changed, straight into the window's
     // backing store, and shows it; false when the window cannot show it now.
     bool paintMove(const QRect& from);
+    // On X11: the move straight to the window, leaving the backing store's image behind;
+    // false when this window cannot take it so.
+    bool paintMoveOnX11(QBackingStore* store, QPoint offset, const QRect& from);
+    // Paints the play area into the backing store's image if it lags behind the window.
+    void catchUp();
 
     QString file_;
     QPixmap pixmap_;
+    std::unique_ptr<X11Blit> x11_;
+    WId x11TriedFor_ = 0;
+    // Moves drawn straight on the window are not in the backing store's image yet: it catches
+    // up before Qt shows the window from it (an expose) and before the next move through it.
+    bool imageLags_ = false;
     QRect place_;
     bool pressed_ = false;
     bool pairedWithPlayArea_ = false;

@@ -59,6 +59,7 @@ private slots:
     void playAreaTickByTick_data();
     void playAreaTickByTick();
     void movesWhileUnseenShowOnReturn();
+    void movesWhileCoveredShowOnUncover();
 };
 
 void PlayAreaTest::playAreaTickByTick_data() {
@@ -130,6 +131,35 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     QCOMPARE(w.Image1->place().topLeft(), QPoint(at.Left, at.Top));
     QVERIFY(showsThePicture());
     w.Timer1Timer();  // and the next move starts from there
+    QVERIFY(showsThePicture());
+}
+
+// The picture moves while another window covers the play area: on an X server without a
+// compositor those pixels are lost, and uncovering them shows what the window keeps of them.
+void PlayAreaTest::movesWhileCoveredShowOnUncover() {
+    const QImage angel = QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32);
+    Tvimbals w(nullptr, &testing::stoppedClock);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Screen screen{w};
+    w.ScrollBar1->setValue(10);
+    w.Timer1Timer();
+    const auto showsThePicture = [&] {
+        const QImage want = reference(angel, {w.board().Image1.Left, w.board().Image1.Top});
+        return screen.clientShowing(want).copy(kPlayArea) == want;
+    };
+    QVERIFY(showsThePicture());
+
+    QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    cover.setAutoFillBackground(true);
+    cover.setPalette(QPalette(Qt::black));
+    cover.setGeometry(QRect(w.Image1->mapToGlobal(QPoint(0, 0)), kPlayArea.size()));
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QTRY_VERIFY(screen.client().copy(kPlayArea).pixelColor(300, 300) == QColor(Qt::black) ||
+                QGuiApplication::platformName() != QLatin1String("xcb"));
+    for (int tick = 0; tick < 5; ++tick) w.Timer1Timer();
+    cover.hide();
     QVERIFY(showsThePicture());
 }
 

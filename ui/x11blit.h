@@ -1,0 +1,43 @@
+#pragma once
+// Straight to an X11 window: the picture's tile kept in the X server, drawn with a copy there,
+// and white fills. Qt's backing store would send the changed pixels to its own server-side copy
+// of the window first, then copy them on: twice the work for the server, and more for the game.
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+#include <memory>
+#include <span>
+#include <xcb/xproto.h>
+
+struct xcb_connection_t;
+
+namespace ziruded {
+
+class X11Blit {
+public:
+    // For WINDOW, a top-level widget with its native window: null unless the game runs on X11
+    // and that window takes TILE's pixels as they are (opaque 32-bit pixels, 0xffRRGGBB, in the
+    // byte order of this machine, to a window 24 bits deep), so the same bytes can go to Qt's
+    // image and to X.
+    static std::unique_ptr<X11Blit> create(QWidget* window, const QImage& tile);
+    ~X11Blit();
+    X11Blit(const X11Blit&) = delete;
+    X11Blit& operator=(const X11Blit&) = delete;
+
+    bool isFor(WId window) const { return window == window_; }
+
+    // In window pixels: fills WHITES with white, then copies SOURCE of the tile to TARGET, and
+    // sends both at once.
+    void draw(std::span<const QRect> whites, const QRect& source, QPoint target);
+
+private:
+    X11Blit(xcb_connection_t* connection, xcb_window_t window);
+
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    xcb_pixmap_t tile_ = XCB_NONE;
+    xcb_gcontext_t gc_ = XCB_NONE;
+};
+
+}  // namespace ziruded
