@@ -69,9 +69,10 @@ namespace {
 
 using Bands = QVarLengthArray<QRect, 4>;
 
-// `whole` less `hole`, a rectangle inside it: up to four bands around the hole, in the order
-// a region keeps its rectangles (top to bottom, then left to right).
+// `whole` less `hole`, a rectangle inside it or empty: up to four bands around the hole, in
+// the order a region keeps its rectangles (top to bottom, then left to right).
 Bands around(const QRect& whole, const QRect& hole) {
+    if (hole.isEmpty()) return {whole};
     Bands bands;
     const auto add = [&bands](const QRect& r) {
         if (!r.isEmpty()) bands.append(r);
@@ -124,7 +125,7 @@ bool Picture::paintMove(const QRect& from) {
     const bool scrolled = !kept.isEmpty() && store->scroll(QRegion(kept.translated(offset)), step.x(), step.y());
     const QRect copied = scrolled ? kept.translated(step) : QRect();
 
-    Bands bands = copied.isEmpty() ? Bands{changed} : around(changed, copied);
+    Bands bands = around(changed, copied);
     for (QRect& band : bands) band.translate(offset);
     if (!bands.isEmpty()) {
         QRegion toDraw;
@@ -148,12 +149,12 @@ bool Picture::paintMove(const QRect& from) {
 }
 
 bool Picture::paintMoveOnX11(QBackingStore* store, QPoint offset, const QRect& from) {
+    const QImage* image = plainImage(store->paintDevice());
+    if (!image) return false;  // device pixels are not the widget's
     const WId id = window()->winId();
     if (!x11_ || !x11_->isFor(id)) {
         if (x11TriedFor_ == id) return false;  // this window cannot
         x11TriedFor_ = id;
-        const QImage* image = plainImage(store->paintDevice());
-        if (!image) return false;
         QImage tile(place_.size(), image->format());
         tile.fill(Qt::white);
         QPainter(&tile).drawPixmap(0, 0, pixmapForScreen());
@@ -161,12 +162,11 @@ bool Picture::paintMoveOnX11(QBackingStore* store, QPoint offset, const QRect& f
         if (!x11_) return false;
         window()->windowHandle()->installEventFilter(this);  // for its exposes
     }
-    if (devicePixelRatioF() != 1.0) return false;
 
     const QRect area = rect();
     const QRect changed = (from | place_) & area;
     const QRect shown = place_ & area;
-    Bands whites = shown.isEmpty() ? Bands{changed} : around(changed, shown);
+    Bands whites = around(changed, shown);
     for (QRect& white : whites) white.translate(offset);
     x11_->draw(whites, shown.translated(-place_.topLeft()), shown.topLeft() + offset);
     imageLags_ = true;

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string_view>
 #include <xcb/xcb.h>
+
+#include "xcbreply.h"
 
 namespace ziruded {
 
@@ -20,12 +20,8 @@ constexpr std::uint32_t kMotifFunctionAll = 1U << 0;
 constexpr std::uint32_t kMotifFunctionMinimise = 1U << 3;
 constexpr std::uint32_t kMotifFieldCount = 5;
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-
 xcb_atom_t atomNamed(xcb_connection_t* connection, std::string_view name) {
-    const std::unique_ptr<xcb_intern_atom_reply_t, FreeDeleter> reply(xcb_intern_atom_reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
@@ -42,7 +38,7 @@ void allowTaskbarMinimise(QWidget* window) {
     if (motif == XCB_ATOM_NONE) return;
 
     std::array<std::uint32_t, kMotifFieldCount> hints{};  // no hints: every function allowed
-    const std::unique_ptr<xcb_get_property_reply_t, FreeDeleter> reply(xcb_get_property_reply(
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, id, motif, motif, 0, kMotifFieldCount), nullptr));
     if (!reply || reply->format != 32 || reply->value_len < 3) return;  // flags, functions, decorations at least
     const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));

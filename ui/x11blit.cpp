@@ -4,8 +4,9 @@
 #include <QSysInfo>
 #include <QVarLengthArray>
 #include <cstdint>
-#include <cstdlib>
 #include <xcb/xcb.h>
+
+#include "xcbreply.h"
 
 namespace ziruded {
 
@@ -14,12 +15,6 @@ namespace {
 constexpr std::uint8_t kDepth = 24;
 constexpr std::uint8_t kBitsPerPixel = 32;
 constexpr std::uint32_t kWhite = 0xffffff;
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // True when the server lays out pixels of depth 24 as an opaque 32-bit QImage does in memory.
 bool takesRgb32As24(xcb_connection_t* c, xcb_window_t window) {
@@ -32,8 +27,8 @@ bool takesRgb32As24(xcb_connection_t* c, xcb_window_t window) {
         if (f.data->depth == kDepth) packed = f.data->bits_per_pixel == kBitsPerPixel;
     if (!packed) return false;
 
-    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
+    const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
     if (!geometry || !attributes || geometry->depth != kDepth) return false;
     for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
@@ -67,7 +62,8 @@ std::unique_ptr<X11Blit> X11Blit::create(QWidget* window, const QImage& tile) {
     const auto id = static_cast<xcb_window_t>(window->winId());
     const auto bytes = static_cast<std::uint32_t>(tile.sizeInBytes());
     // one request, rows unpadded: 32-bit pixels need no padding to the server's 32-bit scanline
-    if (!takesRgb32As24(c, id) || std::uint64_t{xcb_get_maximum_request_length(c)} * 4 < bytes + 1024)
+    const std::uint64_t requestBytes = sizeof(xcb_put_image_request_t) + std::uint64_t{bytes};
+    if (!takesRgb32As24(c, id) || std::uint64_t{xcb_get_maximum_request_length(c)} * 4 < requestBytes)
         return nullptr;
 
     std::unique_ptr<X11Blit> blit(new X11Blit(c, id));
@@ -77,7 +73,7 @@ std::unique_ptr<X11Blit> X11Blit::create(QWidget* window, const QImage& tile) {
     blit->gc_ = xcb_generate_id(c);
     const std::uint32_t values[] = {kWhite, 0};  // foreground; no GraphicsExpose events back
     xcb_create_gc(c, blit->gc_, id, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
-    const Reply<xcb_generic_error_t> failed(xcb_request_check(
+    const XcbReply<xcb_generic_error_t> failed(xcb_request_check(
         c, xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, blit->tile_, blit->gc_,
                                  static_cast<std::uint16_t>(tile.width()), static_cast<std::uint16_t>(tile.height()),
                                  0, 0, 0, kDepth, bytes, tile.constBits())));

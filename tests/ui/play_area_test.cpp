@@ -28,8 +28,11 @@ QImage reference(const QImage& angel, QPoint picture) {
     return image;
 }
 
+QImage angelBitmap() { return QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32); }
+
 struct Screen {
     Tvimbals& w;
+    QImage angel = angelBitmap();
     QImage client() {
         QCoreApplication::processEvents();  // the pending paint
         const QImage window = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
@@ -41,6 +44,11 @@ struct Screen {
         QImage shown;
         static_cast<void>(QTest::qWaitFor([&] { return (shown = client()).copy(kPlayArea) == want; }, 3000));
         return shown;
+    }
+    // Whether the play area shows the picture where the rules have it now, and nothing else.
+    bool showsThePicture() {
+        const QImage want = reference(angel, {w.board().Image1.Left, w.board().Image1.Top});
+        return clientShowing(want).copy(kPlayArea) == want;
     }
 };
 
@@ -75,7 +83,7 @@ void PlayAreaTest::playAreaTickByTick() {
     QFETCH(int, speed);
     QFETCH(int, paddleLeft);
     QFETCH(int, ticks);
-    const QImage angel = QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32);
+    const QImage angel = angelBitmap();
     QVERIFY(!angel.isNull());
 
     Tvimbals w(nullptr, &testing::stoppedClock);
@@ -109,18 +117,13 @@ void PlayAreaTest::playAreaTickByTick() {
 // The picture moves while the window cannot show it (the help window may keep the game
 // running): when the window shows again, the picture is where it is, with no trace elsewhere.
 void PlayAreaTest::movesWhileUnseenShowOnReturn() {
-    const QImage angel = QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32);
     Tvimbals w(nullptr, &testing::stoppedClock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
     w.ScrollBar1->setValue(10);
     for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
-    const auto showsThePicture = [&] {
-        const QImage want = reference(angel, {w.board().Image1.Left, w.board().Image1.Top});
-        return screen.clientShowing(want).copy(kPlayArea) == want;
-    };
-    QVERIFY(showsThePicture());
+    QVERIFY(screen.showsThePicture());
 
     w.hide();
     QTRY_VERIFY(!w.windowHandle()->isExposed());
@@ -129,26 +132,21 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const Placed at = w.board().Image1;
     QCOMPARE(w.Image1->place().topLeft(), QPoint(at.Left, at.Top));
-    QVERIFY(showsThePicture());
+    QVERIFY(screen.showsThePicture());
     w.Timer1Timer();  // and the next move starts from there
-    QVERIFY(showsThePicture());
+    QVERIFY(screen.showsThePicture());
 }
 
 // The picture moves while another window covers the play area: on an X server without a
 // compositor those pixels are lost, and uncovering them shows what the window keeps of them.
 void PlayAreaTest::movesWhileCoveredShowOnUncover() {
-    const QImage angel = QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32);
     Tvimbals w(nullptr, &testing::stoppedClock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
     w.ScrollBar1->setValue(10);
     w.Timer1Timer();
-    const auto showsThePicture = [&] {
-        const QImage want = reference(angel, {w.board().Image1.Left, w.board().Image1.Top});
-        return screen.clientShowing(want).copy(kPlayArea) == want;
-    };
-    QVERIFY(showsThePicture());
+    QVERIFY(screen.showsThePicture());
 
     QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     cover.setAutoFillBackground(true);
@@ -160,7 +158,7 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
                 QGuiApplication::platformName() != QLatin1String("xcb"));
     for (int tick = 0; tick < 5; ++tick) w.Timer1Timer();
     cover.hide();
-    QVERIFY(showsThePicture());
+    QVERIFY(screen.showsThePicture());
 }
 
 QTEST_MAIN(PlayAreaTest)
