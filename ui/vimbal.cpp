@@ -325,7 +325,11 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) followExposure();
     if (event->type() == QEvent::Expose && watched->isWindowType()) {
         followExposure();
-        if (placingFrame_ && watched == static_cast<QObject*>(windowHandle())) centreFrame();
+        if (watched == static_cast<QObject*>(windowHandle())) {
+            // After the moves that showing again brings, before Qt shows the window from its image.
+            Image1->refreshBackingStore();
+            if (placingFrame_) centreFrame();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
