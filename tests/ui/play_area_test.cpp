@@ -6,11 +6,14 @@
 // also checked against a plain reference: white, the angel's bitmap drawn unscaled at the
 // picture's place, cut at the play area's edges and under the controls that lie over it.
 #include <QBackingStore>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <tuple>
 #include <utility>
+#include <xcb/xcb.h>
 
 #include "paddle.h"
 #include "picture.h"
@@ -119,6 +122,7 @@ private slots:
     void playAreaTickByTick();
     void movesWhileUnseenShowOnReturn();
     void movesWhileCoveredShowOnUncover();
+    void anXErrorHandsTheMovesToQt();
 };
 
 void PlayAreaTest::playAreaTickByTick_data() {
@@ -214,6 +218,41 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     for (int tick = 0; tick < 5; ++tick) w.Timer1Timer();
     cover.hide();
     QVERIFY(screen.showsTheBoard(QStringLiteral("uncovered")));
+}
+
+// Once the X server refuses a copy, the moves go through Qt's image of the window, which then
+// follows every move, and the screen stays right.
+void PlayAreaTest::anXErrorHandsTheMovesToQt() {
+    Tvimbals w(nullptr, &testing::stoppedClock);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || w.devicePixelRatioF() != 1.0 ||
+        w.screen()->depth() != 24)
+        QSKIP("the moves go straight to the window only on X11, at 24 bits and one device pixel per pixel");
+    Screen screen{w};
+    const auto imageShowsThePicture = [&] {
+        const auto* image = static_cast<const QImage*>(w.backingStore()->paintDevice());
+        const QRect play = kPlayArea.translated(w.ClientArea->mapTo(&w, QPoint(0, 0)));
+        const Placed at = w.board().Image1;
+        return image->copy(play).convertToFormat(QImage::Format_RGB32) == reference(screen.angel, {at.Left, at.Top}, {});
+    };
+    w.ScrollBar1->setValue(10);
+    for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
+    QVERIFY(screen.showsTheBoard(QStringLiteral("before the error")));
+    QVERIFY2(!imageShowsThePicture(), "the moves did not go straight to the window: nothing to fall back from");
+
+    // A copy from a drawable that does not exist: the server answers BadDrawable.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    xcb_copy_area(c, xcb_generate_id(c), static_cast<xcb_window_t>(w.winId()),
+                  xcb_setup_roots_iterator(xcb_get_setup(c)).data->default_colormap, 0, 0, 0, 0, 1, 1);
+    xcb_flush(c);
+    QTRY_VERIFY_WITH_TIMEOUT((w.Timer1Timer(), imageShowsThePicture()), 5000);
+    for (int tick = 0; tick < 20; ++tick) {
+        w.Timer1Timer();
+        QVERIFY(imageShowsThePicture());
+        QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
+    }
 }
 
 QTEST_MAIN(PlayAreaTest)
