@@ -11,6 +11,7 @@
 # (kept, and the program's log printed, when the script fails).
 
 XS_TIMEOUT=${XS_TIMEOUT:-30}
+XS_SCREEN=${XS_SCREEN:-1280x1024x24}  # Xvfb's screen: WIDTHxHEIGHTxDEPTH
 XS_WM=${XS_WM:-openbox}  # openbox, xfwm4 (Xfce), mutter (GNOME on X11) or kwin (KDE Plasma on X11)
 XS_DISPLAY_FROM=${XS_DISPLAY_FROM:-90}
 XS_PROGRAM=${XS_PROGRAM:-}
@@ -98,7 +99,7 @@ xs_start_display() {
         cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
         : >>"$XAUTHORITY"
         xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
-        Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" -noreset \
+        Xvfb "$DISPLAY" -screen 0 "$XS_SCREEN" -nolisten tcp -auth "$XAUTHORITY" -noreset \
             >"$XS_DIR/xvfb.log" 2>&1 &
         XS_XVFB_PID=$!
         if xs_poll "$XS_TIMEOUT" xs_display_or_dead && xs_display_is_ours "$n"; then
