@@ -17,6 +17,7 @@ test_packages=(
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   dpkg-dev file lintian man-db
   weston xwayland qt6-wayland
+  qt6-gtk-platformtheme
 )
 
 case "${1:-play}" in

@@ -11,8 +11,8 @@
 # (kept, and the program's log printed, when the script fails).
 
 XS_TIMEOUT=${XS_TIMEOUT:-30}
+XS_SCREEN=${XS_SCREEN:-1280x1024x24}  # Xvfb's screen: WIDTHxHEIGHTxDEPTH
 XS_WM=${XS_WM:-openbox}  # openbox, xfwm4 (Xfce), mutter (GNOME on X11) or kwin (KDE Plasma on X11)
-XS_SCREEN=${XS_SCREEN:-1280x1024x24}  # the screen's width x height x depth
 XS_DISPLAY_FROM=${XS_DISPLAY_FROM:-90}
 XS_PROGRAM=${XS_PROGRAM:-}
 XS_PID=
