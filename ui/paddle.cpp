@@ -1,8 +1,8 @@
 #include "paddle.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 #include <algorithm>
 
 namespace ziruded {
@@ -13,14 +13,15 @@ Paddle::Paddle(QWidget* parent, const QRect& geometry, QColor face) : Panel(pare
 
 void Paddle::beginMoveDrag() {
     drag_ = Drag{pos(), clampToParent(pressPointer_), pressButton_};
-    // Escape, wherever the keyboard focus is. Not a keyboard grab: KWin then takes the window
-    // for inactive and no longer activates it on request.
-    qApp->installEventFilter(this);
+    // Escape, wherever the keyboard focus is in the paddle's window: its key events pass through
+    // the window first. Not a keyboard grab: KWin then takes the window for inactive and no
+    // longer activates it on request.
+    if (QWindow* handle = window()->windowHandle()) handle->installEventFilter(this);
 }
 
 void Paddle::endDrag() {
     drag_.reset();
-    qApp->removeEventFilter(this);
+    if (QWindow* handle = window()->windowHandle()) handle->removeEventFilter(this);
 }
 
 bool Paddle::eventFilter(QObject* watched, QEvent* event) {

@@ -486,7 +486,8 @@ void VimbalTest::escapeCancelsTheDragAndLetsTheClickThrough() {
     QTest::mousePress(s.handle(), Qt::LeftButton, {}, grab);
     QTest::mouseMove(s.handle(), grab + QPoint(120, 0));
     QCOMPARE(s.w.Panel3->pos(), QPoint(304, 472));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // the speed bar: the drag takes no focus
+    QCOMPARE(QApplication::focusWidget(), s.w.ScrollBar1);  // the drag takes no focus
+    QTest::keyClick(s.handle(), Qt::Key_Escape);  // as the keyboard sends it, through the window
     QCOMPARE(s.w.Panel3->pos(), QPoint(184, 472));
     QVERIFY(!s.w.Panel3->dragging());
     QTest::mouseMove(s.handle(), grab);
