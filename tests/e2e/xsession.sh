@@ -210,7 +210,7 @@ xs_launch() {
     "$program" "$@" >"$XS_LOG" 2>&1 &
     XS_PID=$!
     xs_track "$XS_PID"
-    xs_log "launched $program $* (pid $XS_PID)"
+    xs_log "launched $program${*:+ $*} (pid $XS_PID)"
 }
 
 # Answers one question about a screenshot's pixels (pixels.py).
