@@ -67,18 +67,22 @@ xs_forget() {
     XS_PIDS=("${kept[@]}")
 }
 
+# Ends PID, a tracked child of this shell: SIGTERM, then SIGKILL after 5 s; waits for it.
+xs_end() {
+    kill "$1" 2>/dev/null || true  # it may have ended already
+    xs_poll 5 xs_gone "$1" || kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true  # an ended process's status says nothing here
+    xs_forget "$1"
+}
+
 # Ends every process still tracked, the last started first (the programs before the window
-# manager, the X server last), each with SIGTERM, then SIGKILL after 5 s.
+# manager, the X server last).
 xs_cleanup() {
     local status=$?
     [ "$BASHPID" = "$XS_OWNER" ] || return 0  # a subshell ending: not the session's end
     set +e
-    local i pid
-    for ((i = ${#XS_PIDS[@]} - 1; i >= 0; i--)); do
-        pid=${XS_PIDS[i]}
-        kill "$pid" 2>/dev/null
-        xs_poll 5 xs_gone "$pid" || kill -KILL "$pid" 2>/dev/null
-    done
+    local i pids=("${XS_PIDS[@]}")
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do xs_end "${pids[i]}"; done
     xs_keep_logs_on_failure "$status" "$XS_DIR"
 }
 
@@ -130,9 +134,7 @@ xs_start_display() {
             xs_log "Xvfb on $DISPLAY (pid $XS_XVFB_PID)"
             return 0
         fi
-        kill "$XS_XVFB_PID" 2>/dev/null
-        wait "$XS_XVFB_PID" 2>/dev/null
-        xs_forget "$XS_XVFB_PID"
+        xs_end "$XS_XVFB_PID"
         XS_XVFB_PID=
     done
     xs_fail "no free X display from :$XS_DISPLAY_FROM on"
