@@ -1,7 +1,7 @@
-# Sourced by soak.sh after xsession.sh and speed_bar.sh: the random player actions and the checks between them.
-# Every draw from $RANDOM happens in this shell (never in a $(...) subshell, which reseeds it),
-# so a seed always gives the same sequence of actions. Uses from soak.sh: pid, main, help,
-# input_log, t0, san_dir.
+# Sourced by soak.sh after xsession.sh and speed_bar.sh: the random player actions and the
+# checks between them. Every draw from $RANDOM happens in this shell (never in a $(...)
+# subshell, which reseeds it), so a seed always gives the same sequence of actions. Uses from
+# soak.sh: pid, main, help, input_log, t0, san_dir.
 
 # Window-relative places of the main window's controls (its client area, under the menu bar).
 readonly MENU_H=18
