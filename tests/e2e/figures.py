@@ -85,7 +85,7 @@ def read_ns(path):
 def frames(watch, t0, t1):
     times = [int(f[1]) for f in lines_of(watch, "frame") if t0 <= int(f[1]) <= t1]
     gaps = [(b - a) / 1e6 for a, b in zip(times, times[1:])]
-    rate = (len(times) - 1) / ((times[-1] - times[0]) / 1e9) if len(gaps) else 0
+    rate = len(gaps) / ((times[-1] - times[0]) / 1e9) if gaps else 0
     sd = statistics.pstdev(gaps) if gaps else 0
     return len(times), rate, sd, max(gaps, default=0)
 
@@ -180,8 +180,12 @@ def table(args):
 
     def median(column, speed, key):
         values = [float(r[key]) for r in found.get((column, speed), []) if key in r]
-        if key == "hwm_kb":
+        if key == "hwm_kb":  # shown in MiB
             values = [round(v / 1024, 1) for v in values]
+        return statistics.median(values) if values else None
+
+    def every_paint(column):  # every launch of the column, whatever the speed
+        values = [float(r["paint_ms"]) for (c, _), rs in found.items() if c == column for r in rs]
         return statistics.median(values) if values else None
 
     def ratio(x, y):
@@ -223,8 +227,7 @@ def table(args):
     row("main window minimised: CPU Xvfb (s)", "min", "xvfb_cpu_s")
     bare = median("bare", "0", "paint_ms")
     line("bare Qt label: launch to first paint", fmt(bare))
-    every = [statistics.median(v) if v else None for v in (
-        [float(r["paint_ms"]) for (c, _), rs in found.items() if c == column for r in rs] for column in (a, b))]
+    every = every_paint(a), every_paint(b)
     line("launch to first paint, every run (ms)", fmt(every[0]), fmt(every[1]))
     line("launch to first paint / bare Qt label", ratio(every[0], bare), ratio(every[1], bare))
     out.append(f"* {a}: from the Ctrl+Q key press reaching its window (a copy seen by damage_watch)")
