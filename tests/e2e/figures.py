@@ -157,7 +157,7 @@ def runs(log):
     found = {}
     with open(log) as f:
         for line in f:
-            tag, *pairs = line.split()
+            tag, *pairs = line.split() or [""]
             if not pairs or not all("=" in p for p in pairs):
                 continue
             column, _, rest = tag.rpartition("-s")
@@ -170,37 +170,42 @@ def runs(log):
     return found
 
 
-def fmt(value):
-    return "-" if value is None else f"{value:.6g}"
+def median(values):
+    """Of figures as the runs print them: the middle one as printed, or the mean of the two
+    middle ones; None when there is none."""
+    ordered = sorted(values, key=float)
+    n = len(ordered)
+    if not n:
+        return None
+    return ordered[n // 2] if n % 2 else f"{(float(ordered[n // 2 - 1]) + float(ordered[n // 2])) / 2:.6g}"
 
 
 def table(args):
     found = runs(args.log)
     a, b = args.columns
 
-    def median(column, speed, key):
-        values = [float(r[key]) for r in found.get((column, speed), []) if key in r]
+    def figure(column, speed, key):
+        values = [r[key] for r in found.get((column, speed), []) if key in r]
         if key == "hwm_kb":  # shown in MiB
-            values = [round(v / 1024, 1) for v in values]
-        return statistics.median(values) if values else None
+            values = [f"{int(v) / 1024:.1f}" for v in values]
+        return median(values)
 
     def every_paint(column):  # every launch of the column, whatever the speed
-        values = [float(r["paint_ms"]) for (c, _), rs in found.items() if c == column for r in rs]
-        return statistics.median(values) if values else None
+        return median([r["paint_ms"] for (c, _), rs in found.items() if c == column for r in rs if "paint_ms" in r])
 
     def ratio(x, y):
-        return "-" if x is None or y is None or y == 0 else f"{x / y:.2f}"
+        return "-" if x is None or y is None or float(y) == 0 else f"{float(x) / float(y):.2f}"
 
     out = ["", args.title, f"{'':<38} {a:>12} {b:>12} {'ratio':>8}"]
 
     def row(label, speed, key, with_ratio=True):
-        x, y = median(a, speed, key), median(b, speed, key)
-        out.append(f"{label:<38} {fmt(x):>12} {fmt(y):>12} {ratio(x, y) if with_ratio else '-':>8}")
+        x, y = figure(a, speed, key), figure(b, speed, key)
+        out.append(f"{label:<38} {x or '-':>12} {y or '-':>12} {ratio(x, y) if with_ratio else '-':>8}")
 
     def line(label, x="", y=""):
         out.append(f"{label:<38} {x:>12} {y:>12} {'':>8}")
 
-    own = median(b, "10", "own_rate") is not None
+    own = figure(b, "10", "own_rate") is not None
     row("speed 10: CPU program (s)", "10", "cpu_s")
     row("speed 10: CPU Xvfb (s)", "10", "xvfb_cpu_s")
     row("speed 10: ticks/s (XDamage)", "10", "rate")
@@ -225,10 +230,10 @@ def table(args):
     row("main window minimised: wake-ups/s", "min", "wakeups_per_s")
     row("main window minimised: CPU program (s)", "min", "cpu_s")
     row("main window minimised: CPU Xvfb (s)", "min", "xvfb_cpu_s")
-    bare = median("bare", "0", "paint_ms")
-    line("bare Qt label: launch to first paint", fmt(bare))
+    bare = figure("bare", "0", "paint_ms")
+    line("bare Qt label: launch to first paint", bare or "-")
     every = every_paint(a), every_paint(b)
-    line("launch to first paint, every run (ms)", fmt(every[0]), fmt(every[1]))
+    line("launch to first paint, every run (ms)", every[0] or "-", every[1] or "-")
     line("launch to first paint / bare Qt label", ratio(every[0], bare), ratio(every[1], bare))
     out.append(f"* {a}: from the Ctrl+Q key press reaching its window (a copy seen by damage_watch)")
     out.append("  to the process's end; xref has no Ctrl+Q: from its own printed quit time to its end.")
