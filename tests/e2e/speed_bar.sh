@@ -24,7 +24,8 @@ speed_bar_to_end() {  # MAIN
     xdotool windowactivate "$main"
     xs_poll "$XS_TIMEOUT" xs_is_active "$main" || xs_fail "the main window cannot be activated"
     xdotool mousemove $((mx + SPEED_BAR_X + arrow)) $((my + SPEED_BAR_Y)) click 1
-    xs_poll 5 speed_bar_shows "$main" "$after" || xs_fail "the speed bar shows $(speed_bar_speed "$main") after a click on an arrow at $before"
+    xs_poll 5 speed_bar_shows "$main" "$after" ||
+        xs_fail "the speed bar shows $(speed_bar_speed "$main") after a click on an arrow at $before"
     xdotool key End
     xs_poll 5 speed_bar_shows "$main" 10 || xs_fail "the speed bar shows $(speed_bar_speed "$main") after End, not 10"
 }
