@@ -24,7 +24,7 @@ paddle_box=
 
 # Sets paddle_box to "x0 y0 x1 y1" of the paddle's face on the screen, or fails.
 find_paddle() {
-    seat import -silent -window root "ppm:$shot" || return 1
+    seat xs_screenshot root "$shot" || return 1
     paddle_box=$(xs_pixels bbox "$shot" 0 0 "${WS_SCREEN[0]}" "${WS_SCREEN[1]}" --colour "$navy")
     [ "$paddle_box" != none ]
 }
