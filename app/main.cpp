@@ -3,13 +3,36 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QTranslator>
+#include <cstdio>
 
 #include "accessible.h"
 #include "aide1.h"
+#include "looks.h"
 #include "picture.h"
 #include "style.h"
 #include "vimbal.h"
+
+namespace {
+
+// Qt draws only on screens of 15 bits or more (thousands of colours): on an 8-bit screen every
+// paint fails, warns, and leaves the window black. Its own status, not 1 ("Quitter"); both
+// manual pages name it.
+constexpr int kLeastDepth = 15;
+constexpr int kExitScreenTooFewColours = 3;
+
+// Whether the game can draw on the primary screen; says why not in one line on stderr.
+bool screenCanShowTheGame() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int depth = screen ? screen->depth() : kLeastDepth;  // Qt always has one, a stand-in at least
+    if (depth >= kLeastDepth) return true;
+    std::fprintf(stderr, "ziruded: this screen has %d-bit colour; the game needs %d-bit colour or more\n", depth,
+                 kLeastDepth);
+    return false;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     // The picture's moves go straight to the window; Qt's own repaints are few and small. Plain
@@ -25,12 +48,16 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
 
     QApplication app(argc, argv);
+    if (!screenCanShowTheGame()) return kExitScreenTooFewColours;  // before any window is made
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
     QIcon icon;
     for (const char* size : {"48", "128"})
         icon.addPixmap(ziruded::readBuiltInImage(QStringLiteral(":/icon/%1.bmp").arg(QLatin1String(size)), "BMP"));
     QApplication::setWindowIcon(icon);
     QApplication::setStyle(new ziruded::GameStyle);  // the same scroll bar and frames on every desktop
+    // The light colours the layout was drawn for, whatever the desktop's scheme; after the style,
+    // which would otherwise bring its own.
+    QApplication::setPalette(ziruded::looks::lightPalette());
     QTranslator qtFrench;  // French texts for Qt's own menus (copy, paste...)
     if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtFrench);

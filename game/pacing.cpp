@@ -38,13 +38,13 @@ bool Pacing::onTimer(Board& b, std::int64_t now) {
     return true;
 }
 
-void Pacing::catchUp(Board& b, std::int64_t now) {
+void Pacing::runDueTicks(Board& b, std::int64_t now) {
     while (due_ <= now && !resting_) tick(b);
     if (due_ <= now) due_ += ((now - due_) / period_ + 1) * period_;  // the ticks at rest change nothing
 }
 
 void Pacing::setSeen(Board& b, bool seen, std::int64_t now) {
-    if (seen && !seen_) catchUp(b, now);
+    if (seen && !seen_) runDueTicks(b, now);
     seen_ = seen;
 }
 

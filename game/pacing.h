@@ -24,7 +24,6 @@ public:
 
     // When the timer should fire next; none while the board is at rest or no window is seen.
     std::optional<std::int64_t> wakeAt() const;
-    std::int32_t period() const { return period_; }
     bool seen() const { return seen_; }
 
     // Runs the tick due next, whatever the time: the next one falls due a period later.
@@ -37,10 +36,10 @@ public:
 
     // Runs every tick due by `now` that the timer has not run; at rest, none runs and the
     // next one falls due on the same beat after `now`.
-    void catchUp(Board& b, std::int64_t now);
+    void runDueTicks(Board& b, std::int64_t now);
 
     // An input changed, or may have changed, the board: the next tick looks again.
-    // Call catchUp() before the input's rule, and this after it.
+    // Call runDueTicks() before the input's rule, and this after it.
     void inputDone() { resting_ = false; }
 
     // No window of the game can be seen, or one shows again; showing runs the ticks due

@@ -11,12 +11,13 @@ play_packages=(
 test_packages=(
   "${play_packages[@]}"
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth openbox xdotool x11-utils x11-apps libx11-dev libxdamage-dev imagemagick wmctrl python3
+  xvfb xauth openbox xdotool x11-utils x11-apps x11-xserver-utils libx11-dev libxdamage-dev imagemagick wmctrl python3
   xfwm4 mutter kwin-x11 kwin-style-breeze
   clang libclang-rt-14-dev
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   dpkg-dev file lintian man-db
   weston xwayland qt6-wayland
+  qt6-gtk-platformtheme
 )
 
 case "${1:-play}" in

@@ -88,7 +88,7 @@ TEST_P(SleepingMatchesAlwaysTicking, BoardAfterEveryEvent) {
             if (k == Kind::hide || k == Kind::show) {
                 if (sc.hiding) sl.pacing.setSeen(sl.b, k == Kind::show, now);
             } else {
-                sl.pacing.catchUp(sl.b, now);
+                sl.pacing.runDueTicks(sl.b, now);
                 for (Board* b : {&ref.b, &sl.b}) {
                     switch (k) {
                     case Kind::speed:

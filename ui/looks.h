@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QStringList>
 
 namespace ziruded::looks {
@@ -13,6 +14,59 @@ constexpr QRgb kAqua = qRgb(0, 255, 255);
 constexpr QRgb kLime = qRgb(0, 255, 0);
 constexpr QRgb kNavy = qRgb(0, 0, 128);
 constexpr QRgb kBlue = qRgb(0, 0, 255);
+
+// The system colours the layout names, as its light scheme shows them: window (QPalette::Base)
+// white, window text black, button face light grey. The button face and the bevels are those
+// Qt's Fusion style shows on a desktop without a colour scheme of its own, as the game always
+// showed them.
+constexpr QRgb kWindow = kWhite;
+constexpr QRgb kWindowText = kBlack;
+constexpr QRgb kButtonFace = qRgb(239, 239, 239);
+
+// Every colour of that light scheme, by role: as shown, and when disabled.
+struct SchemeColour {
+    QPalette::ColorRole role;
+    QRgb shown;
+    QRgb disabled;
+};
+inline constexpr SchemeColour kLightScheme[] = {
+    {QPalette::WindowText, kWindowText, qRgb(190, 190, 190)},
+    {QPalette::Button, kButtonFace, kButtonFace},
+    {QPalette::Light, kWhite, kWhite},
+    {QPalette::Midlight, qRgb(202, 202, 202), qRgb(202, 202, 202)},
+    {QPalette::Dark, qRgb(159, 159, 159), qRgb(190, 190, 190)},
+    {QPalette::Mid, qRgb(184, 184, 184), qRgb(184, 184, 184)},
+    {QPalette::Text, kWindowText, qRgb(190, 190, 190)},
+    {QPalette::BrightText, kWhite, kWhite},
+    {QPalette::ButtonText, kWindowText, qRgb(190, 190, 190)},
+    {QPalette::Base, kWindow, kButtonFace},
+    {QPalette::Window, kButtonFace, kButtonFace},
+    {QPalette::Shadow, qRgb(118, 118, 118), qRgb(177, 177, 177)},
+    {QPalette::Highlight, qRgb(48, 140, 198), qRgb(145, 145, 145)},
+    {QPalette::HighlightedText, kWhite, kWhite},
+    {QPalette::Link, kBlue, kBlue},
+    {QPalette::LinkVisited, qRgb(255, 0, 255), qRgb(255, 0, 255)},
+    {QPalette::AlternateBase, qRgb(247, 247, 247), qRgb(247, 247, 247)},
+    {QPalette::NoRole, kBlack, kBlack},
+    {QPalette::ToolTipBase, qRgb(255, 255, 220), qRgb(255, 255, 220)},
+    {QPalette::ToolTipText, kBlack, kBlack},
+    {QPalette::PlaceholderText, qRgba(0, 0, 0, 128), qRgba(0, 0, 0, 128)},
+};
+
+// The light scheme as a palette, every colour of every group set. Qt otherwise takes the system
+// colours from the desktop (GNOME's GTK theme, KDE's kdeglobals); under a dark scheme the
+// layout's fixed colours (blue text, lime, navy) would then stand beside near-black and
+// near-white ones. The application takes this palette (app/main.cpp): both windows, their menu
+// bar and the memos' context menus look the same under every desktop scheme.
+inline QPalette lightPalette() {
+    QPalette palette;
+    for (const SchemeColour& c : kLightScheme) {
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, c.role, QColor::fromRgba(c.shown));
+        palette.setColor(QPalette::Disabled, c.role, QColor::fromRgba(c.disabled));
+    }
+    return palette;
+}
 
 constexpr int kDefaultFontPx = 11;  // character height of every control's default font
 

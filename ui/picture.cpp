@@ -56,9 +56,9 @@ void Picture::paintEvent(QPaintEvent* event) {
 
 void Picture::moveTo(QPoint topLeft) {
     if (place_.topLeft() == topLeft) return;
-    const QRect from = place_;
+    const QRect changed = (place_ | QRect(topLeft, place_.size())) & rect();
     place_.moveTopLeft(topLeft);
-    if (!paintMove(from)) update(QRegion(from) | place_);  // Qt paints it when the window can show it
+    if (!drawMoveOnX11(changed)) repaint(changed);  // Qt paints the controls above it too
     if (QAccessible::isActive()) {  // as a moved widget would tell screen readers
         QAccessibleEvent moved(this, QAccessible::LocationChanged);
         QAccessible::updateAccessibility(&moved);
@@ -84,88 +84,45 @@ Bands around(const QRect& whole, const QRect& hole) {
     return bands;
 }
 
-// The backing store's image when it has one device pixel per pixel: then the game writes its
-// few thousand pixels itself, without the set-up of a painter, which costs more than they do.
-QImage* plainImage(QPaintDevice* device) {
-    if (!device || device->devType() != QInternal::Image) return nullptr;
-    auto* image = static_cast<QImage*>(device);
-    return image->devicePixelRatio() == 1.0 ? image : nullptr;
-}
-
-void whiteOut(QImage& image, const Bands& bands) {
-    const int bytesPerPixel = image.depth() / 8;
-    for (const QRect& band : bands) {
-        const QRect r = band & image.rect();
-        if (r.isEmpty()) continue;
-        uchar* first = image.scanLine(r.top()) + r.left() * bytesPerPixel;
-        QImage(first, r.width(), r.height(), image.bytesPerLine(), image.format()).fill(Qt::white);
-    }
-}
-
 }  // namespace
 
-bool Picture::paintMove(const QRect& from) {
-    QWidget* window = this->window();
-    QBackingStore* store = window->backingStore();
-    QWindow* handle = window->windowHandle();
-    if (!store || !handle || !handle->isExposed() || store->size() != window->size()) return false;
-    const QPoint offset = mapTo(window, QPoint());  // widget to backing store
-    if (paintMoveOnX11(store, offset, from)) return true;
-    catchUp();  // what follows starts from the image
-
-    // Plain rectangles, not regions: this runs on every tick. Everything in the play area
-    // around the picture is white, so repainting the two places' bounding box is exact.
-    const QRect area = rect();
-    const QPoint step = place_.topLeft() - from.topLeft();
-    const QRect changed = (from | place_) & area;
-
-    // The picture's pixels that stay in the area are copied (on an X server, without
-    // sending them again); only the rest is drawn.
-    const QRect kept = from & area & area.translated(-step);
-    const bool scrolled = !kept.isEmpty() && store->scroll(QRegion(kept.translated(offset)), step.x(), step.y());
-    const QRect copied = scrolled ? kept.translated(step) : QRect();
-
-    Bands bands = around(changed, copied);
-    for (QRect& band : bands) band.translate(offset);
-    if (!bands.isEmpty()) {
-        QRegion toDraw;
-        toDraw.setRects(bands.constData(), int(bands.size()));
-        store->beginPaint(toDraw);
-        // Most ticks only white out the strips the picture leaves; it is drawn when some of
-        // it was not copied (it comes out from under a panel, or the copy failed).
-        const bool pictureCopied = copied.contains(place_ & changed);
-        QImage* image = plainImage(store->paintDevice());
-        if (pictureCopied && image) {
-            whiteOut(*image, bands);
-        } else {
-            QPainter p(store->paintDevice());
-            p.translate(offset);
-            paint(p, toDraw.translated(-offset));
-        }
-        store->endPaint();
+bool Picture::controlAbove(const QRect& r) const {
+    const QRect inParent = r.translated(pos());
+    const QObjectList& siblings = parentWidget()->children();  // in stacking order, bottom first
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+        if (!siblings[i]->isWidgetType()) continue;
+        const auto* control = static_cast<const QWidget*>(siblings[i]);
+        if (control->isVisible() && control->geometry().intersects(inParent)) return true;
     }
-    store->flush(QRegion(changed.translated(offset)), handle);
-    return true;
+    return false;
 }
 
-bool Picture::paintMoveOnX11(QBackingStore* store, QPoint offset, const QRect& from) {
-    const QImage* image = plainImage(store->paintDevice());
-    if (!image) return false;  // device pixels are not the widget's
-    const WId id = window()->winId();
-    if (!x11_ || !x11_->isFor(id)) {
-        if (x11TriedFor_ == id) return false;  // this window cannot
-        x11TriedFor_ = id;
-        QImage tile(place_.size(), image->format());
-        tile.fill(Qt::white);
-        QPainter(&tile).drawPixmap(0, 0, pixmapForScreen());
-        x11_ = X11Blit::create(window(), tile);
-        if (!x11_) return false;
-        window()->windowHandle()->installEventFilter(this);  // for its exposes
+bool Picture::x11BlitReady() {
+    QWidget* window = this->window();
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !handle->isExposed()) return false;
+    if (x11_) {
+        if (!x11_->failed()) return x11_->isFor(window->winId());
+        x11_.reset();  // for good: the backing store draws from now on, and shows all again
+        imageLags_ = false;
+        update();
+        return false;
     }
+    if (x11TriedFor_ == window->winId()) return false;  // this window cannot
+    x11TriedFor_ = window->winId();
+    if (devicePixelRatioF() != 1.0) return false;  // device pixels are not the widget's
+    QImage tile(place_.size(), QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    QPainter(&tile).drawPixmap(0, 0, pixmapForScreen());
+    x11_ = X11Blit::create(window, tile);
+    return x11_ != nullptr;
+}
 
-    const QRect area = rect();
-    const QRect changed = (from | place_) & area;
-    const QRect shown = place_ & area;
+bool Picture::drawMoveOnX11(const QRect& changed) {
+    // A control over the move (the paddle mid-drag): Qt paints it, the control on top.
+    if (!x11BlitReady() || controlAbove(changed)) return false;
+    const QPoint offset = mapTo(window(), QPoint());
+    const QRect shown = place_ & rect();
     Bands whites = around(changed, shown);
     for (QRect& white : whites) white.translate(offset);
     x11_->draw(whites, shown.translated(-place_.topLeft()), shown.topLeft() + offset);
@@ -173,7 +130,7 @@ bool Picture::paintMoveOnX11(QBackingStore* store, QPoint offset, const QRect& f
     return true;
 }
 
-void Picture::catchUp() {
+void Picture::refreshBackingStore() {
     if (!imageLags_) return;
     QWidget* window = this->window();
     QBackingStore* store = window->backingStore();
@@ -189,11 +146,6 @@ void Picture::catchUp() {
     }
     store->endPaint();
     imageLags_ = false;
-}
-
-bool Picture::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && watched == window()->windowHandle()) catchUp();
-    return QWidget::eventFilter(watched, event);
 }
 
 void Picture::mousePressEvent(QMouseEvent* event) {

@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <memory>
 
-class QBackingStore;
 class QPainter;
 
 namespace ziruded {
@@ -31,11 +30,15 @@ public:
     // The picture's rectangle, in the widget's coordinates.
     QRect place() const { return place_; }
 
-    // Moves the picture and puts the move on screen at once. On X11 the picture is copied
-    // from the server's own copy of it and the pixels it leaves are filled white, straight on
-    // the window; elsewhere through the window's backing store: the pixels it keeps are
-    // copied, the ones it leaves turn white, the rest is drawn.
+    // Moves the picture and puts the move on screen at once, above nothing that lies over it.
+    // On X11 the picture is copied from the server's own copy of it and the pixels it leaves
+    // are filled white, straight on the window; elsewhere, or with a control over the move,
+    // Qt repaints the pixels that change.
     void moveTo(QPoint topLeft);
+
+    // Moves drawn straight on an X11 window are not in Qt's image of the window: call before
+    // Qt shows the window from that image (an expose), after any move the expose brings.
+    void refreshBackingStore();
 
     // Qt pairs double clicks across a whole window; the game counts a double click only
     // when its first press was on the play area itself. Set before each press arrives.
@@ -46,7 +49,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -57,22 +59,19 @@ private:
     const QPixmap& pixmapForScreen();
     // Paints `region` of the widget: white, and the picture where it is.
     void paint(QPainter& painter, const QRegion& region);
-    // Repaints what moving the picture from `from` changed, straight into the window's
-    // backing store, and shows it; false when the window cannot show it now.
-    bool paintMove(const QRect& from);
-    // On X11: the move straight to the window, leaving the backing store's image behind;
-    // false when this window cannot take it so.
-    bool paintMoveOnX11(QBackingStore* store, QPoint offset, const QRect& from);
-    // Paints the play area into the backing store's image if it lags behind the window.
-    void catchUp();
+    // Whether a control stacked above the picture covers part of R (widget coordinates).
+    bool controlAbove(const QRect& r) const;
+    // The X11 drawing for this window, made at the first exposed move; false where it cannot
+    // be exact, and for good once the X server refused one of its requests.
+    bool x11BlitReady();
+    // Draws the move over CHANGED straight on the X11 window; false when it cannot.
+    bool drawMoveOnX11(const QRect& changed);
 
     QString file_;
     QPixmap pixmap_;
     std::unique_ptr<X11Blit> x11_;
     WId x11TriedFor_ = 0;
-    // Moves drawn straight on the window are not in the backing store's image yet: it catches
-    // up before Qt shows the window from it (an expose) and before the next move through it.
-    bool imageLags_ = false;
+    bool imageLags_ = false;  // moves drawn straight on the window since Qt's image was painted
     QRect place_;
     bool pressed_ = false;
     bool pairedWithPlayArea_ = false;

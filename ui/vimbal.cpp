@@ -131,23 +131,15 @@ Tvimbals::Tvimbals(QWidget* parent, Clock clock)
 
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(pacing_.period());
+    Timer1->setSingleShot(true);  // armed anew for each tick that falls due
     connect(Timer1, &QTimer::timeout, this, &Tvimbals::timerFired);
-    Timer1->start();
+    armTimer();
 
-    connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int position) {
-        beforeInput();
-        board_.ScrollBar1.Position = position;
-        ScrollBar1Change();
-        afterInput();
-    });
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &Tvimbals::ScrollBar1Change);
     connect(Image1, &Picture::clicked, this, &Tvimbals::Image1Click);
     connect(Panel3, &Paddle::pressed, this, &Tvimbals::panel3mousedown);
     connect(Panel3, &Paddle::dragMovedTo, this, [this](QPoint topLeft) {
-        beforeInput();
-        board_.Panel3 = {topLeft.x(), topLeft.y()};
-        showBoard();
-        afterInput();
+        onInput([topLeft](Board& b) { b.Panel3 = {topLeft.x(), topLeft.y()}; });
     });
     connect(Panel3, &Paddle::mouseMoved, this, &Tvimbals::mousemove);
     connect(Panel3, &Paddle::clicked, this, &Tvimbals::mouseclick);
@@ -223,15 +215,7 @@ void Tvimbals::showBoard() {
     setCaption(Label9, board_.Label9.Caption);
 }
 
-void Tvimbals::keepTimerAfterTick() {
-    if (!pacing_.wakeAt()) {
-        Timer1->stop();
-        return;
-    }
-    if (Timer1->interval() != pacing_.period()) Timer1->start(pacing_.period());  // a new interval restarts it
-}
-
-void Tvimbals::startTimerOnBeat() {
+void Tvimbals::armTimer() {
     const auto at = pacing_.wakeAt();
     if (!at) {
         Timer1->stop();
@@ -242,17 +226,17 @@ void Tvimbals::startTimerOnBeat() {
 }
 
 void Tvimbals::timerFired() {
-    if (!pacing_.onTimer(board_, clock_())) return;
-    showBoard();
-    keepTimerAfterTick();
+    if (pacing_.onTimer(board_, clock_())) showBoard();
+    armTimer();
 }
 
-void Tvimbals::beforeInput() { pacing_.catchUp(board_, clock_()); }
-
-void Tvimbals::afterInput() {
-    const bool slept = !Timer1->isActive();
+template <typename Rule>
+void Tvimbals::onInput(Rule rule) {
+    pacing_.runDueTicks(board_, clock_());
+    rule(board_);
+    showBoard();
     pacing_.inputDone();
-    if (slept) startTimerOnBeat();
+    armTimer();
 }
 
 void Tvimbals::followExposure() {
@@ -265,44 +249,31 @@ void Tvimbals::followExposure() {
     // Shown again: the ticks due meanwhile first, then the paint that follows this exposure.
     pacing_.setSeen(board_, seen, clock_());
     if (seen) showBoard();
-    startTimerOnBeat();
+    armTimer();
 }
 
 void Tvimbals::FormCreate() { ziruded::FormCreate(board_); }
 
 void Tvimbals::ScrollBar1Change() {
-    ziruded::ScrollBar1Change(board_);
-    showBoard();
+    onInput([position = ScrollBar1->value()](Board& b) {
+        b.ScrollBar1.Position = position;
+        ziruded::ScrollBar1Change(b);
+    });
 }
 
 void Tvimbals::Timer1Timer() {
     pacing_.tick(board_);
     showBoard();
-    keepTimerAfterTick();
+    armTimer();
 }
 
-void Tvimbals::Image1Click() {
-    beforeInput();
-    ziruded::Image1Click(board_);
-    showBoard();
-    afterInput();
-}
+void Tvimbals::Image1Click() { onInput(ziruded::Image1Click); }
 
 void Tvimbals::panel3mousedown() { Panel3->beginMoveDrag(); }
 
-void Tvimbals::mousemove() {
-    beforeInput();
-    ziruded::mousemove(board_);
-    showBoard();
-    afterInput();
-}
+void Tvimbals::mousemove() { onInput(ziruded::mousemove); }
 
-void Tvimbals::mouseclick() {
-    beforeInput();
-    ziruded::mouseclick(board_);
-    showBoard();
-    afterInput();
-}
+void Tvimbals::mouseclick() { onInput(ziruded::mouseclick); }
 
 void Tvimbals::arreterClick() { QCoreApplication::exit(1); }
 
@@ -325,7 +296,11 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) followExposure();
     if (event->type() == QEvent::Expose && watched->isWindowType()) {
         followExposure();
-        if (placingFrame_ && watched == static_cast<QObject*>(windowHandle())) centreFrame();
+        if (watched == static_cast<QObject*>(windowHandle())) {
+            // After the moves that showing again brings, before Qt shows the window from its image.
+            Image1->refreshBackingStore();
+            if (placingFrame_) centreFrame();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

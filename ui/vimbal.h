@@ -83,13 +83,11 @@ private:
     void showBoard();
     // The timer fired: runs the tick due, if it is due.
     void timerFired();
-    // Around an input's rule: the ticks due before it, then the timer woken if it slept.
-    void beforeInput();
-    void afterInput();
-    // After a tick: the timer stops at rest, or runs on the tick period.
-    void keepTimerAfterTick();
-    // Starts the timer for the tick due next, or stops it when no tick is to run.
-    void startTimerOnBeat();
+    // An input: the ticks due before it, its rule on the board, the board shown, the timer armed.
+    template <typename Rule>
+    void onInput(Rule rule);
+    // Arms the timer for the tick due next, or stops it when none is to run.
+    void armTimer();
     // Whether any window of the game is exposed; catches up when one shows again.
     void followExposure();
 

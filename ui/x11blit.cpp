@@ -1,5 +1,6 @@
 #include "x11blit.h"
 
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QVarLengthArray>
@@ -78,6 +79,7 @@ std::unique_ptr<X11Blit> X11Blit::create(QWidget* window, const QImage& tile) {
                                  static_cast<std::uint16_t>(tile.width()), static_cast<std::uint16_t>(tile.height()),
                                  0, 0, 0, kDepth, bytes, tile.constBits())));
     if (failed) return nullptr;
+    QCoreApplication::instance()->installNativeEventFilter(blit.get());
     return blit;
 }
 
@@ -85,9 +87,19 @@ X11Blit::X11Blit(xcb_connection_t* connection, xcb_window_t window) : connection
 
 X11Blit::~X11Blit() {
     if (!qGuiApp) return;  // the connection went with the application
+    QCoreApplication::instance()->removeNativeEventFilter(this);
     if (gc_ != XCB_NONE) xcb_free_gc(connection_, gc_);
     if (tile_ != XCB_NONE) xcb_free_pixmap(connection_, tile_);
     xcb_flush(connection_);
+}
+
+bool X11Blit::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if (event->response_type != 0) return false;  // an event, not an error
+    const auto* error = static_cast<const xcb_generic_error_t*>(message);
+    if (error->major_code == XCB_COPY_AREA || error->major_code == XCB_POLY_FILL_RECTANGLE) failed_ = true;
+    return false;  // Qt reports it as it does every error
 }
 
 void X11Blit::draw(std::span<const QRect> whites, const QRect& source, QPoint target) {

@@ -2,7 +2,9 @@
 // Straight to an X11 window: the picture's tile kept in the X server, drawn with a copy there,
 // and white fills. Qt's backing store would send the changed pixels to its own server-side copy
 // of the window first, then copy them on: twice the work for the server, and more for the game.
+// MEASURED-GAIN-PENDING
 
+#include <QAbstractNativeEventFilter>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
@@ -14,22 +16,29 @@ struct xcb_connection_t;
 
 namespace ziruded {
 
-class X11Blit {
+class X11Blit : public QAbstractNativeEventFilter {
 public:
     // For WINDOW, a top-level widget with its native window: null unless the game runs on X11
     // and that window takes TILE's pixels as they are (opaque 32-bit pixels, 0xffRRGGBB, in the
     // byte order of this machine, to a window 24 bits deep), so the same bytes can go to Qt's
     // image and to X.
     static std::unique_ptr<X11Blit> create(QWidget* window, const QImage& tile);
-    ~X11Blit();
+    ~X11Blit() override;
     X11Blit(const X11Blit&) = delete;
     X11Blit& operator=(const X11Blit&) = delete;
 
     bool isFor(WId window) const { return window == window_; }
 
+    // Whether the X server refused a copy or a fill since creation: the window may be showing
+    // anything there, and the next draw would fare no better.
+    bool failed() const { return failed_; }
+
     // In window pixels: fills WHITES with white, then copies SOURCE of the tile to TARGET, and
     // sends both at once.
     void draw(std::span<const QRect> whites, const QRect& source, QPoint target);
+
+    // Notes the server's errors: they come back as events, after the requests that caused them.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     X11Blit(xcb_connection_t* connection, xcb_window_t window);
@@ -38,6 +47,7 @@ private:
     xcb_window_t window_;
     xcb_pixmap_t tile_ = XCB_NONE;
     xcb_gcontext_t gc_ = XCB_NONE;
+    bool failed_ = false;
 };
 
 }  // namespace ziruded

@@ -9,6 +9,14 @@ and times of the picture seen on them (standard library only).
       A digest of the pixels of the rectangle: equal digests, equal pixels.
   pixels.py pixel FILE X Y
       "R G B" of one pixel.
+  pixels.py contrast FILE X Y W H [--ink R,G,B]
+      "RATIO BACKGROUND INK": the background is the commonest colour of the rectangle, the ink
+      the colour given or else the rectangle's colour of highest contrast with the background
+      (a text's darkest or lightest glyph pixel), the ratio their contrast as WCAG 2 defines it,
+      from 1.00 (the same luminance) to 21.00 (black on white). Colours as R,G,B.
+  pixels.py diff FILE_A FILE_B
+      "0" when the two images have the same pixels, else "N X0 Y0 X1 Y1": how many pixels
+      differ and their bounding box (inclusive); "size" when their sizes differ.
   pixels.py words FILE Y0 Y1 [--gap N]
       Centre x of each run of columns with dark pixels (text) in rows Y0..Y1-1, runs closer
       than N columns (default 6) joined: the captions of a menu bar, left to right.
@@ -110,6 +118,58 @@ def pixel(img, args):
     print(*img.rgb(args.x, args.y))
 
 
+def luminance(rgb):
+    """WCAG 2 relative luminance of an sRGB colour, 0 (black) to 1 (white)."""
+
+    def linear(c):
+        c /= 255
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_ratio(a, b):
+    """WCAG 2 contrast ratio of two colours, 1 to 21."""
+    la, lb = sorted((luminance(a), luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def rgb_text(rgb):
+    return ",".join(map(str, rgb))
+
+
+def contrast(img, args):
+    x0, y0, x1, y1 = img.clip(args.x, args.y, args.x + args.w, args.y + args.h)
+    counts = collections.Counter()
+    for y in range(y0, y1):
+        row = img.pixels[(y * img.width + x0) * 3 : (y * img.width + x1) * 3]
+        counts.update(row[i : i + 3] for i in range(0, len(row), 3))
+    if not counts:
+        raise SystemExit("contrast: empty rectangle")
+    background = tuple(counts.most_common(1)[0][0])
+    ink = args.ink or max((tuple(c) for c in counts), key=lambda c: contrast_ratio(c, background))
+    print(f"{contrast_ratio(background, ink):.2f} {rgb_text(background)} {rgb_text(ink)}")
+
+
+def diff(img, args):
+    other = Image(args.other)
+    if (img.width, img.height) != (other.width, other.height):
+        print("size")
+        return
+    n, box = 0, None
+    for y in range(img.height):
+        start, end = y * img.width * 3, (y + 1) * img.width * 3
+        if img.pixels[start:end] == other.pixels[start:end]:
+            continue
+        for x in range(img.width):
+            i = start + 3 * x
+            if img.pixels[i : i + 3] != other.pixels[i : i + 3]:
+                n += 1
+                box = [x, y, x, y] if box is None else [min(box[0], x), box[1], max(box[2], x), y]
+    print(0 if n == 0 else " ".join(map(str, [n, *box])))
+
+
 def words(img, args):
     y0, y1 = max(0, args.y0), min(img.height, args.y1)
     dark = [any(sum(img.rgb(x, y)) < 3 * 128 for y in range(y0, y1)) for x in range(img.width)]
@@ -179,6 +239,16 @@ def main():
     p.add_argument("x", type=int)
     p.add_argument("y", type=int)
     p.set_defaults(run=pixel)
+    p = sub.add_parser("contrast")
+    p.add_argument("file")
+    for name in ("x", "y", "w", "h"):
+        p.add_argument(name, type=int)
+    p.add_argument("--ink", type=colour)
+    p.set_defaults(run=contrast)
+    p = sub.add_parser("diff")
+    p.add_argument("file")
+    p.add_argument("other")
+    p.set_defaults(run=diff)
     p = sub.add_parser("words")
     p.add_argument("file")
     p.add_argument("y0", type=int)

@@ -14,6 +14,7 @@
 
 XS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XS_TIMEOUT=${XS_TIMEOUT:-30}
+XS_SCREEN=${XS_SCREEN:-1280x1024x24}  # Xvfb's screen: WIDTHxHEIGHTxDEPTH
 XS_WM=${XS_WM:-openbox}  # openbox, xfwm4 (Xfce), mutter (GNOME on X11) or kwin (KDE Plasma on X11)
 XS_DISPLAY_FROM=${XS_DISPLAY_FROM:-90}
 XS_SCREEN=${XS_SCREEN:-1280x1024x24}

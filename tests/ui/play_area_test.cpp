@@ -1,11 +1,19 @@
-// What the window shows of the play area, tick after tick, read back from the screen (the
-// backing store on the offscreen platform, the window's pixels on an X server), against a
-// plain reference: white, the angel's bitmap drawn unscaled at the picture's place, cut at the
-// play area's edges, nothing else. Outside the play area nothing may change as the picture
-// moves under the panels.
+// What the window shows as the picture moves, tick after tick, read back from the screen (the
+// window's pixels on an X server, the backing store on the offscreen platform and natively on
+// Wayland) at any pixel ratio and depth: after every tick and every drag of the paddle it is
+// what a fresh render of the whole window shows, so nothing is carried along with the picture
+// and nothing is left behind. At one device pixel per pixel and true colour the play area is
+// also checked against a plain reference: white, the angel's bitmap drawn unscaled at the
+// picture's place, cut at the play area's edges and under the controls that lie over it.
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QRegularExpression>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <tuple>
+#include <utility>
+#include <xcb/xcb.h>
 
 #include "paddle.h"
 #include "picture.h"
@@ -19,43 +27,88 @@ using namespace ziruded;
 namespace {
 
 constexpr QRect kPlayArea(0, 0, 656, 472);  // client coordinates
+constexpr int kShowMs = 3000;               // an X server may show a paint a little later
 
-QImage reference(const QImage& angel, QPoint picture) {
+QImage angelBitmap() { return QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32); }
+
+// The plain reference of the play area, with the controls over it blacked out.
+QImage reference(const QImage& angel, QPoint picture, const QRect& covered) {
     QImage image(kPlayArea.size(), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.drawImage(picture, angel);
+    p.fillRect(covered, Qt::black);
     return image;
 }
-
-QImage angelBitmap() { return QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32); }
 
 struct Screen {
     Tvimbals& w;
     QImage angel = angelBitmap();
-    QImage client() {
-        QCoreApplication::processEvents();  // the pending paint
-        const QImage window = w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
-        return window.copy(QRect(w.ClientArea->mapTo(&w, QPoint(0, 0)), w.ClientArea->size()));
+
+    // Device pixels of the client area in a picture of the whole window.
+    QRect clientIn(const QImage& window) const {
+        const qreal ratio = window.devicePixelRatio();
+        const QRectF client(QPointF(w.ClientArea->mapTo(&w, QPoint(0, 0))) * ratio, QSizeF(w.ClientArea->size()) * ratio);
+        return client.toAlignedRect() & window.rect();
     }
-    // The client area once its play area shows `want`, or as it was after a few seconds: on
-    // an X server the window's pixels may come a little after the paint.
-    QImage clientShowing(const QImage& want) {
-        QImage shown;
-        static_cast<void>(QTest::qWaitFor([&] { return (shown = client()).copy(kPlayArea) == want; }, 3000));
-        return shown;
+    QImage windowShown() const {
+        // Offscreen the backing store is the screen; on Wayland it is what the compositor is given.
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            auto* image = static_cast<QImage*>(w.backingStore()->paintDevice());
+            QImage copy = image->copy();
+            copy.setDevicePixelRatio(w.devicePixelRatioF());
+            return copy;
+        }
+        QImage shot = w.screen()->grabWindow(w.winId()).toImage();
+        shot.setDevicePixelRatio(w.devicePixelRatioF());
+        return shot;
     }
-    // Whether the play area shows the picture where the rules have it now, and nothing else.
-    bool showsThePicture() {
-        const QImage want = reference(angel, {w.board().Image1.Left, w.board().Image1.Top});
-        return clientShowing(want).copy(kPlayArea) == want;
+    // The window as a fresh render shows it, and as the screen shows it.
+    QImage rendered() const { return w.grab().toImage(); }
+    QImage shown() const {
+        QCoreApplication::processEvents();  // Qt's pending paints
+        return windowShown();
+    }
+    // The client areas of two pictures of the window, in the device pixels both have (a window
+    // of a fractional device size may have one column or row fewer on screen).
+    std::pair<QImage, QImage> clients(const QImage& a, const QImage& b) const {
+        const QRect r = clientIn(a) & clientIn(b);
+        return {a.copy(r).convertToFormat(QImage::Format_RGB32), b.copy(r).convertToFormat(QImage::Format_RGB32)};
+    }
+    // Fails the test unless the screen comes to show what a fresh render shows; at one device
+    // pixel per pixel, that render must also show the play area as the plain reference does.
+    bool showsTheBoard(const QString& when) {
+        const QImage fresh = rendered();
+        QImage got, want;
+        static_cast<void>(QTest::qWaitFor([&] {
+            std::tie(got, want) = clients(shown(), fresh);
+            return got == want;
+        }, kShowMs));
+        if (got != want) return fail(got, want, when + QStringLiteral(": the screen differs from a fresh render"));
+        if (w.devicePixelRatioF() != 1.0 || w.screen()->depth() < 24) return true;
+        const Placed at = w.board().Image1;
+        const QRect covered = w.Panel3->geometry() & kPlayArea;
+        QImage play = want.copy(kPlayArea);
+        QPainter(&play).fillRect(covered, Qt::black);
+        const QImage plain = reference(angel, {at.Left, at.Top}, covered);
+        if (play != plain) return fail(play, plain, when + QStringLiteral(": the play area is not white with the angel"));
+        return true;
+    }
+    static bool fail(const QImage& got, const QImage& want, const QString& why) {
+        got.save(QStringLiteral("play-area-shown.png"));
+        want.save(QStringLiteral("play-area-wanted.png"));
+        qWarning("%s (saved play-area-*.png)", qPrintable(why));
+        return false;
     }
 };
 
-QImage outside(QImage client) {
-    QPainter p(&client);
-    p.fillRect(kPlayArea, Qt::black);
-    return client;
+// Where a drag puts the paddle at step N: to and fro along the bottom of the play area, on its
+// row and just above it, and every third step onto the picture.
+QPoint dragPlace(int step, Placed picture) {
+    if (step % 3 == 2) return {picture.Left + 20, picture.Top + 30};
+    const int span = 560;
+    const int x = (step * 37) % (2 * span);
+    return {x < span ? x : 2 * span - x, step % 3 == 0 ? 472 : 430};
 }
 
 }  // namespace
@@ -64,58 +117,62 @@ class PlayAreaTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { testing::failOnAnyWarningOnWayland(); }
     void playAreaTickByTick_data();
     void playAreaTickByTick();
     void movesWhileUnseenShowOnReturn();
     void movesWhileCoveredShowOnUncover();
+    void anXErrorHandsTheMovesToQt();
 };
 
 void PlayAreaTest::playAreaTickByTick_data() {
     QTest::addColumn<int>("speed");
     QTest::addColumn<int>("paddleLeft");
     QTest::addColumn<int>("ticks");
-    QTest::newRow("speed 10, edges and panels") << 10 << 184 << 400;
-    QTest::newRow("speed 3, held by the paddle") << 3 << 300 << 400;
-    QTest::newRow("speed 7, paddle far off") << 7 << -500 << 300;
+    QTest::addColumn<bool>("dragging");
+    QTest::newRow("speed 10, edges and panels") << 10 << 184 << 400 << false;
+    QTest::newRow("speed 10, the paddle dragged to and fro") << 10 << 184 << 300 << true;
+    QTest::newRow("speed 3, held by the paddle") << 3 << 300 << 300 << false;
+    QTest::newRow("speed 7, paddle far off") << 7 << -500 << 200 << false;
 }
 
 void PlayAreaTest::playAreaTickByTick() {
     QFETCH(int, speed);
     QFETCH(int, paddleLeft);
     QFETCH(int, ticks);
-    const QImage angel = angelBitmap();
-    QVERIFY(!angel.isNull());
+    QFETCH(bool, dragging);
 
     Tvimbals w(nullptr, &testing::stoppedClock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
+    QVERIFY(!screen.angel.isNull());
     w.ScrollBar1->setValue(speed);
     emit w.Panel3->dragMovedTo({paddleLeft, 472});
     w.Timer1Timer();  // the paddle back on its row
-    const QImage around = outside(screen.clientShowing(reference(angel, {w.board().Image1.Left, w.board().Image1.Top})));
-    int underPanels = 0;
+    QVERIFY(screen.showsTheBoard(QStringLiteral("at start")));
+
+    bool underPanel1 = false, underPanel2 = false, underPaddle = false;
     for (int tick = 0; tick < ticks; ++tick) {
+        if (dragging) {
+            emit w.Panel3->dragMovedTo(dragPlace(tick, w.board().Image1));
+            QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1, after a drag").arg(tick)));
+        }
+        const QRect paddleBefore = w.Panel3->geometry();
         w.Timer1Timer();
         const Placed at = w.board().Image1;
-        const QImage want = reference(angel, {at.Left, at.Top});
-        const QImage shown = screen.clientShowing(want);
-        if (shown.copy(kPlayArea) != want) {
-            shown.save(QStringLiteral("play-area-shown.png"));
-            want.save(QStringLiteral("play-area-wanted.png"));
-            QFAIL(qPrintable(QStringLiteral("tick %1, picture at %2,%3: the play area differs (saved play-area-*.png)")
-                                 .arg(tick)
-                                 .arg(at.Left)
-                                 .arg(at.Top)));
-        }
-        QVERIFY2(outside(shown) == around, qPrintable(QStringLiteral("tick %1: the picture shows outside the play area").arg(tick)));
-        if (at.Left + 73 > kPlayArea.right() || at.Top + 93 > kPlayArea.bottom()) ++underPanels;
+        const QRect picture(at.Left, at.Top, 73, 93);
+        underPanel1 |= picture.intersects(w.Panel1->geometry());
+        underPanel2 |= picture.intersects(w.Panel2->geometry());
+        underPaddle |= picture.intersects(paddleBefore) || picture.intersects(w.Panel3->geometry());
+        QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1, picture at %2,%3").arg(tick).arg(at.Left).arg(at.Top)));
     }
-    QVERIFY2(underPanels > 0, "the run never took the picture under a panel");
+    QVERIFY2(underPanel1 && underPanel2, "the run never took the picture under both panels");
+    if (dragging) QVERIFY2(underPaddle, "the drags never put the paddle over the picture");
 }
 
-// The picture moves while the window cannot show it (the help window may keep the game
-// running): when the window shows again, the picture is where it is, with no trace elsewhere.
+// The picture moves while the window cannot show it: when the window shows again, the picture
+// is where it is, with no trace elsewhere.
 void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     Tvimbals w(nullptr, &testing::stoppedClock);
     w.show();
@@ -123,7 +180,7 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     Screen screen{w};
     w.ScrollBar1->setValue(10);
     for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
-    QVERIFY(screen.showsThePicture());
+    QVERIFY(screen.showsTheBoard(QStringLiteral("before hiding")));
 
     w.hide();
     QTRY_VERIFY(!w.windowHandle()->isExposed());
@@ -132,21 +189,23 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const Placed at = w.board().Image1;
     QCOMPARE(w.Image1->place().topLeft(), QPoint(at.Left, at.Top));
-    QVERIFY(screen.showsThePicture());
+    QVERIFY(screen.showsTheBoard(QStringLiteral("shown again")));
     w.Timer1Timer();  // and the next move starts from there
-    QVERIFY(screen.showsThePicture());
+    QVERIFY(screen.showsTheBoard(QStringLiteral("the next tick")));
 }
 
 // The picture moves while another window covers the play area: on an X server without a
 // compositor those pixels are lost, and uncovering them shows what the window keeps of them.
 void PlayAreaTest::movesWhileCoveredShowOnUncover() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("only an X server without a compositor loses the pixels of a covered window");
     Tvimbals w(nullptr, &testing::stoppedClock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
     w.ScrollBar1->setValue(10);
     w.Timer1Timer();
-    QVERIFY(screen.showsThePicture());
+    QVERIFY(screen.showsTheBoard(QStringLiteral("before covering")));
 
     QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     cover.setAutoFillBackground(true);
@@ -154,11 +213,46 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     cover.setGeometry(QRect(w.Image1->mapToGlobal(QPoint(0, 0)), kPlayArea.size()));
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    QTRY_VERIFY(screen.client().copy(kPlayArea).pixelColor(300, 300) == QColor(Qt::black) ||
-                QGuiApplication::platformName() != QLatin1String("xcb"));
+    const QPoint middle = kPlayArea.center() * w.devicePixelRatioF();
+    QTRY_COMPARE(screen.shown().pixelColor(screen.clientIn(screen.shown()).topLeft() + middle), QColor(Qt::black));
     for (int tick = 0; tick < 5; ++tick) w.Timer1Timer();
     cover.hide();
-    QVERIFY(screen.showsThePicture());
+    QVERIFY(screen.showsTheBoard(QStringLiteral("uncovered")));
+}
+
+// Once the X server refuses a copy, the moves go through Qt's image of the window, which then
+// follows every move, and the screen stays right.
+void PlayAreaTest::anXErrorHandsTheMovesToQt() {
+    Tvimbals w(nullptr, &testing::stoppedClock);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || w.devicePixelRatioF() != 1.0 ||
+        w.screen()->depth() != 24)
+        QSKIP("the moves go straight to the window only on X11, at 24 bits and one device pixel per pixel");
+    Screen screen{w};
+    const auto imageShowsThePicture = [&] {
+        const auto* image = static_cast<const QImage*>(w.backingStore()->paintDevice());
+        const QRect play = kPlayArea.translated(w.ClientArea->mapTo(&w, QPoint(0, 0)));
+        const Placed at = w.board().Image1;
+        return image->copy(play).convertToFormat(QImage::Format_RGB32) == reference(screen.angel, {at.Left, at.Top}, {});
+    };
+    w.ScrollBar1->setValue(10);
+    for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
+    QVERIFY(screen.showsTheBoard(QStringLiteral("before the error")));
+    QVERIFY2(!imageShowsThePicture(), "the moves did not go straight to the window: nothing to fall back from");
+
+    // A copy from a drawable that does not exist: the server answers BadDrawable.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11->connection();
+    xcb_copy_area(c, xcb_generate_id(c), static_cast<xcb_window_t>(w.winId()),
+                  xcb_setup_roots_iterator(xcb_get_setup(c)).data->default_colormap, 0, 0, 0, 0, 1, 1);
+    xcb_flush(c);
+    QTRY_VERIFY_WITH_TIMEOUT((w.Timer1Timer(), imageShowsThePicture()), 5000);
+    for (int tick = 0; tick < 20; ++tick) {
+        w.Timer1Timer();
+        QVERIFY(imageShowsThePicture());
+        QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
+    }
 }
 
 QTEST_MAIN(PlayAreaTest)

@@ -336,20 +336,21 @@ void VimbalTest::scrollBarMouse() {
 }
 
 void VimbalTest::timerInterval() {
-    Tvimbals w;
+    static std::int64_t now = 0;
+    Tvimbals w(nullptr, [] { return now; });
     QVERIFY(w.Timer1->isActive());
-    QCOMPARE(w.Timer1->interval(), 100);
+    QCOMPARE(w.Timer1->interval(), 100);  // the first tick 100 ms after the start
     QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
     w.Timer1Timer();
     QCOMPARE(w.board().Timer1.Interval, 1);
-    QCOMPARE(w.Timer1->interval(), 10);  // a 1 ms request runs at 10 ms
+    QCOMPARE(w.Timer1->interval(), 110);  // a 1 ms request runs at 10 ms: the next tick at 110 ms
     QVERIFY(w.Timer1->isActive());
     w.Timer1Timer();
-    QCOMPARE(w.Timer1->interval(), 10);
     QVERIFY2(!w.Timer1->isActive(), "a tick that changed nothing leaves the timer asleep");
     // A speed wakes it, and ticks really come from the timer once the loop runs.
     w.ScrollBar1->setValue(2);
     QVERIFY(w.Timer1->isActive());
+    now += 1000;
     QSignalSpy ticks(w.Timer1, &QTimer::timeout);
     QVERIFY(ticks.wait(1000));
     QTRY_VERIFY(w.board().Image1.Left < 256);
