@@ -2,8 +2,10 @@
 // windows hidden and shown at random moments, and the boards compared after every event.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "pacing.h"
 #include "rules.h"
@@ -129,6 +131,60 @@ INSTANTIATE_TEST_SUITE_P(Pacing, SleepingMatchesAlwaysTicking,
                                  if (c == ' ') c = '_';
                              return n;
                          });
+
+// The window's timer fires at wakeAt(), or at once when that has passed, one firing late
+// by `lateMs`: the ticks run at the times listed, no more, no fewer.
+struct LateCase {
+    const char* name;
+    int lateFiring;       // 0 is the first
+    std::int64_t lateMs;
+    std::vector<std::int64_t> tickTimes;  // every tick run by 200 ms
+};
+
+void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
+
+class LateTimer : public ::testing::TestWithParam<LateCase> {};
+
+Board movingAtSpeed5() {
+    Board b;
+    FormCreate(b);
+    b.ScrollBar1.Position = 5;
+    ScrollBar1Change(b);
+    return b;
+}
+
+TEST_P(LateTimer, RunsTheTicksDueAndMovesOnFromTheFiring) {
+    const LateCase c = GetParam();
+    constexpr std::int64_t kEndMs = 200;
+    Board b = movingAtSpeed5();  // the timer never rests
+    Pacing pacing{0, b.Timer1.Interval};
+
+    std::vector<std::int64_t> ran;
+    std::int64_t last = 0;
+    for (int firing = 0;; ++firing) {
+        const auto at = pacing.wakeAt();
+        ASSERT_TRUE(at.has_value()) << "asleep after " << ran.size() << " ticks";
+        std::int64_t now = std::max(*at, last);  // a timer set in the past fires at once
+        if (firing == c.lateFiring) now += c.lateMs;
+        if (now > kEndMs) break;
+        ASSERT_TRUE(pacing.onTimer(b, now)) << "the timer fired at " << now << " with no tick due";
+        ran.push_back(now);
+        last = now;
+    }
+    EXPECT_EQ(ran, c.tickTimes);
+
+    Board want = movingAtSpeed5();
+    for (std::size_t i = 0; i < c.tickTimes.size(); ++i) Timer1Timer(want);
+    EXPECT_EQ(describe(b), describe(want));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pacing, LateTimer,
+    ::testing::Values(
+        LateCase{"on_time", 2, 0, {100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200}},
+        LateCase{"5_ms_late_keeps_the_beat", 2, 5, {100, 110, 125, 130, 140, 150, 160, 170, 180, 190, 200}},
+        LateCase{"35_ms_late_moves_on_from_the_firing", 2, 35, {100, 110, 155, 165, 175, 185, 195}}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace ziruded

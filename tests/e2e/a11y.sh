@@ -46,13 +46,13 @@ registry_owned() {
 }
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$XS_DIR/at-spi-bus.log" 2>&1 &
-XS_PIDS+=("$!")
+xs_track "$!"
 xs_poll "$XS_TIMEOUT" bus_launcher_up || xs_fail "the AT-SPI bus launcher does not come up"
 xs_poll "$XS_TIMEOUT" a11y_bus_answers || xs_fail "the AT-SPI bus does not answer"
 start_registry() {
     /usr/libexec/at-spi2-registryd >>"$XS_DIR/at-spi-registry.log" 2>&1 &
     registry_pid=$!
-    XS_PIDS+=("$registry_pid")
+    xs_track "$registry_pid"
 }
 registry_owned_or_gone() { registry_owned || xs_gone "$registry_pid"; }
 start_registry
@@ -67,7 +67,7 @@ xs_log "AT-SPI bus at $(a11y_bus_address)"
 # A screen reader listening before the game starts: every name, text and value event.
 events=$XS_DIR/events.tsv
 "$python" "$here/a11y_tree.py" --listen "$events" 2>"$XS_DIR/listener.log" &  # not through tree(): $! must be python
-XS_PIDS+=("$!")
+xs_track "$!"
 listening() { [ -f "$events" ] && grep -qx ready "$events"; }
 xs_poll "$XS_TIMEOUT" listening || xs_fail "the event listener does not start"
 

@@ -48,7 +48,7 @@ shoot_under() {
     xdotool key alt+a
     xs_poll 10 help_in_front || xs_fail "$1: Alt+A does not bring the help window to the front"
     HELP_SHOT=$(mktemp "$XS_DIR/help-XXXXXX.ppm")
-    import -silent -window "$HELP" -depth 8 "ppm:$HELP_SHOT" || xs_fail "no screenshot of the help window"
+    xs_screenshot "$HELP" "$HELP_SHOT" || xs_fail "no screenshot of the help window"
     if [ -n "${ZIRUDED_SHOTS_DIR:-}" ]; then
         mkdir -p "$ZIRUDED_SHOTS_DIR"
         convert "$MAIN_SHOT" "$ZIRUDED_SHOTS_DIR/$1-main.png"
@@ -104,7 +104,7 @@ top_of() { [ "$1" = main ] && echo "$MENU_H" || echo 0; }
 check_contrast() {
     local window=$1 name=$2 x=$3 y=$4 w=$5 h=$6 least=$7 background=$8 ink=$9 ink_given=${10:-}
     local ratio seen_bg seen_ink
-    read -r ratio seen_bg seen_ink <<<"$(pixels contrast "$(shot_of "$window")" "$x" $((y + $(top_of "$window"))) "$w" "$h" \
+    read -r ratio seen_bg seen_ink <<<"$(xs_pixels contrast "$(shot_of "$window")" "$x" $((y + $(top_of "$window"))) "$w" "$h" \
         ${ink_given:+--ink "$ink_given"})"
     xs_log "$scheme $window $name: $ratio:1, $seen_ink on $seen_bg"
     awk -v r="$ratio" -v l="$least" 'BEGIN { exit !(r >= l) }' ||
@@ -125,7 +125,7 @@ check_shots() {
     check_contrast main paddle-on-Panel2 "${PADDLE_BAR[@]}" 3 - "$NAVY" "$NAVY"
     while read -r window name x y colour; do
         [ -n "$window" ] || continue
-        seen=$(pixels pixel "$(shot_of "$window")" "$x" $((y + $(top_of "$window"))) | tr ' ' ,)
+        seen=$(xs_pixels pixel "$(shot_of "$window")" "$x" $((y + $(top_of "$window"))) | tr ' ' ,)
         [ "$seen" = "$colour" ] || fail_later "$scheme $window $name: ($x, $y) is $seen, not $colour"
     done <<<"$FIXED"
 }
@@ -139,7 +139,7 @@ shoot_under "$scheme"
 check_shots
 if [ "$scheme" != light ]; then
     for window in main help; do
-        if [ "$window" = main ]; then changed=$(pixels diff "$light_main" "$MAIN_SHOT"); else changed=$(pixels diff "$light_help" "$HELP_SHOT"); fi
+        if [ "$window" = main ]; then changed=$(xs_pixels diff "$light_main" "$MAIN_SHOT"); else changed=$(xs_pixels diff "$light_help" "$HELP_SHOT"); fi
         [ "$changed" = 0 ] ||
             fail_later "$scheme $window: not as under the light scheme (pixels that differ, and their box: $changed)"
     done

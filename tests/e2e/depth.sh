@@ -25,7 +25,7 @@ if [ "$expected" = refused ]; then
     out=$XS_DIR/stdout.log err=$XS_DIR/stderr.log
     "$XS_PROGRAM" >"$out" 2>"$err" &
     XS_PID=$!
-    XS_PIDS+=("$XS_PID")
+    xs_track "$XS_PID"
     xs_wait_exit "$XS_PID" 10 || xs_fail "depth $depth: still running after 10 s"
     xs_log "depth $depth: status $XS_STATUS, stderr: $(cat "$err")"
     [ "$XS_STATUS" = "$SCREEN_TOO_FEW_COLOURS" ] ||
@@ -48,9 +48,9 @@ MENU_H=$((h - CLIENT_H))
 drawn_report() {
     local file
     file=$(shot)
-    echo "play area $(pixels pixel "$file" 5 $((MENU_H + 5)) | tr ' ' ,)," \
-        "Panel1 $(pixels pixel "$file" 700 $((MENU_H + 400)) | tr ' ' ,)," \
-        "Memo1 $(pixels pixel "$file" 789 $((MENU_H + 261)) | tr ' ' ,)"
+    echo "play area $(xs_pixels pixel "$file" 5 $((MENU_H + 5)) | tr ' ' ,)," \
+        "Panel1 $(xs_pixels pixel "$file" 700 $((MENU_H + 400)) | tr ' ' ,)," \
+        "Memo1 $(xs_pixels pixel "$file" 789 $((MENU_H + 261)) | tr ' ' ,)"
 }
 drawn() { [ "$(drawn_report)" = "play area $WHITE, Panel1 $AQUA, Memo1 $LIME" ]; }
 xs_poll "$XS_TIMEOUT" drawn || xs_fail "depth $depth: the main window is not drawn: $(drawn_report)"

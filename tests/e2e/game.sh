@@ -16,8 +16,6 @@ readonly SPEED_READOUT=(712 104 60 20)   # x y w h of the speed label's place in
 readonly POINTS_READOUT=(712 168 60 20)
 readonly HELP_BUTTON=(232 240 113 33)
 
-pixels() { /usr/bin/python3 "$E2E_HERE/pixels.py" "$@"; }
-
 # Launches the game and waits until both windows are managed and the main one is active.
 # Sets MAIN, HELP, the main window's client origin on the root window (CX, CY) and the
 # menu bar's height (MENU_H).
@@ -38,7 +36,7 @@ game_start() {
     xs_poll "$XS_TIMEOUT" game_drawn || xs_fail "the main window is not drawn: $(game_drawn_report)"
     # The size of the angel's drawing, to tell a whole picture from a torn one (picture_at).
     local x0 y0 x1 y1
-    read -r x0 y0 x1 y1 <<<"$(pixels bbox "$(shot)" 0 "$MENU_H" "$PLAY_W" $((MENU_H + PLAY_H)) --not-colour "$WHITE")"
+    read -r x0 y0 x1 y1 <<<"$(xs_pixels bbox "$(shot)" 0 "$MENU_H" "$PLAY_W" $((MENU_H + PLAY_H)) --not-colour "$WHITE")"
     ANGEL_W=$((x1 - x0 + 1)) ANGEL_H=$((y1 - y0 + 1))
 }
 
@@ -72,12 +70,12 @@ game_quit() {
 shot() {
     local file
     file=$(mktemp "$XS_DIR/shot-XXXXXX.ppm")
-    import -silent -window "$MAIN" -depth 8 "ppm:$file" || xs_fail "no screenshot of the main window"
+    xs_screenshot "$MAIN" "$file" || xs_fail "no screenshot of the main window"
     echo "$file"
 }
 
 # Digest of a client rectangle (x y w h) in screenshot FILE.
-region_digest() { pixels digest "$1" "$2" $(($3 + MENU_H)) "$4" "$5"; }
+region_digest() { xs_pixels digest "$1" "$2" $(($3 + MENU_H)) "$4" "$5"; }
 
 readout() {  # speed|points [FILE]: digest of that readout now
     local file=${2:-$(shot)}
@@ -97,7 +95,7 @@ readout_is_not() { [ "$(readout "$1")" != "$2" ]; }
 # halfway through putting a move on screen.
 picture_at() {
     local box x0 y0 x1 y1
-    box=$(pixels bbox "$1" 0 "$MENU_H" "$PLAY_W" $((MENU_H + PLAY_H)) --not-colour "$WHITE")
+    box=$(xs_pixels bbox "$1" 0 "$MENU_H" "$PLAY_W" $((MENU_H + PLAY_H)) --not-colour "$WHITE")
     [ "$box" = none ] && { echo none; return; }
     read -r x0 y0 x1 y1 <<<"$box"
     if [ -n "${ANGEL_W:-}" ]; then
@@ -123,7 +121,7 @@ picture_now() {
 # edge is taken from the right side of the face when the paddle sticks out on the left.
 paddle_at() {
     local box
-    box=$(pixels bbox "$1" 0 "$MENU_H" "$CLIENT_W" $((MENU_H + CLIENT_H)) --colour "$NAVY")
+    box=$(xs_pixels bbox "$1" 0 "$MENU_H" "$CLIENT_W" $((MENU_H + CLIENT_H)) --colour "$NAVY")
     [ "$box" = none ] && { echo none; return; }
     read -r x0 y0 x1 _ <<<"$box"
     local left=$((x0 - 1))
@@ -135,7 +133,7 @@ paddle_at() {
 # minimised window mapped and leaves it out of the picture it composes, not on the root's
 # pixels where it stands (its notes, which do not change, stand for it).
 game_iconic() {
-    xprop -id "$MAIN" WM_STATE | grep -q 'window state: Iconic' || return 1
+    xs_is_iconic "$MAIN" || return 1
     xprop -id "$MAIN" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN || return 1
     case $XS_WM in
     mutter) ! game_on_root ;;
@@ -166,7 +164,7 @@ click_help_button() {
 # Clicks the menu bar item number N (1: "Quitter", 2: "Aide"), found from its caption's pixels.
 click_menu_item() {
     local centres x
-    centres=$(pixels words "$(shot)" 2 $((MENU_H - 2)))
+    centres=$(xs_pixels words "$(shot)" 2 $((MENU_H - 2)))
     x=$(cut -d' ' -f"$1" <<<"$centres")
     [ -n "$x" ] || xs_fail "no menu item $1 among captions at x = $centres"
     xdotool mousemove "$((CX + x))" "$((CY - MENU_H / 2))" click 1

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Reads a PPM (P6) screenshot and answers one question about its pixels (standard library only).
+"""Reads a PPM (P6) screenshot and answers one question about its pixels, or about the places
+and times of the picture seen on them (standard library only).
 
   pixels.py bbox FILE X0 Y0 X1 Y1 (--colour R,G,B | --not-colour R,G,B)
       Bounding box "x0 y0 x1 y1" (inclusive) of the pixels of that colour, or of any other
@@ -19,6 +20,19 @@
   pixels.py words FILE Y0 Y1 [--gap N]
       Centre x of each run of columns with dark pixels (text) in rows Y0..Y1-1, runs closer
       than N columns (default 6) joined: the captions of a menu bar, left to right.
+  pixels.py handle FILE X0 X1 Y --steps N
+      The value 0..N a horizontal scroll bar shows in row Y, whose handle travels from X0 to
+      X1-1: the handle is the longest run of pixels unlike the colour most of the row has (the
+      groove's); "none" when the row is all one colour (not drawn).
+  pixels.py ticks A0 A1 B0 B1 --tick-ms MS --slack N
+      "LO HI": the ticks that may have run between two looks at the screen, the first taken
+      from time A0 to A1, the second from B0 to B1 (ns): at most one more than fit between A0
+      and B1, at least those that fit between A1 and B0 less N that a loaded machine may drop.
+  pixels.py shown-at LEFT TOP
+      Reads lines "N LEFT TOP ..." (board_after's) and prints the first N whose picture shows at
+      LEFT TOP: a picture past the play area's left or top edge is cut there, where its left
+      reads as 0 and its top as -1 (its drawing starts one row below its top). Exit status 1
+      when none does.
 """
 
 import argparse
@@ -170,6 +184,40 @@ def words(img, args):
     print(" ".join(str((a + b) // 2) for a, b in runs))
 
 
+def handle(img, args):
+    x0, y, x1, _ = img.clip(args.x0, args.y, args.x1, args.y + 1)
+    row = [img.rgb(x, y) for x in range(x0, x1)]
+    groove = collections.Counter(row).most_common(1)[0][0]
+    longest, start = None, None
+    for x, rgb in enumerate(row + [groove]):
+        if rgb != groove and start is None:
+            start = x
+        elif rgb == groove and start is not None:
+            if longest is None or x - start > longest[1] - longest[0]:
+                longest = (start, x)
+            start = None
+    if longest is None:
+        print("none")
+        return
+    travel = len(row) - (longest[1] - longest[0])
+    print(round(longest[0] * args.steps / travel) if travel > 0 else 0)
+
+
+def ticks(args):
+    tick_ns = args.tick_ms * 1_000_000
+    low = max(0, (args.b0 - args.a1) // tick_ns - args.slack)
+    print(low, (args.b1 - args.a0) // tick_ns + 1)
+
+
+def shown_at(args):
+    for line in sys.stdin:
+        n, left, top = (int(v) for v in line.split()[:3])
+        if (max(left, 0), max(top, -1)) == (args.left, args.top):
+            print(n)
+            return 0
+    return 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
@@ -207,8 +255,26 @@ def main():
     p.add_argument("y1", type=int)
     p.add_argument("--gap", type=int, default=6)
     p.set_defaults(run=words)
+    p = sub.add_parser("handle")
+    p.add_argument("file")
+    for name in ("x0", "x1", "y"):
+        p.add_argument(name, type=int)
+    p.add_argument("--steps", type=int, required=True)
+    p.set_defaults(run=handle)
+    p = sub.add_parser("ticks")
+    for name in ("a0", "a1", "b0", "b1"):
+        p.add_argument(name, type=int)
+    p.add_argument("--tick-ms", type=int, required=True)
+    p.add_argument("--slack", type=int, required=True)
+    p.set_defaults(run=ticks)
+    p = sub.add_parser("shown-at")
+    p.add_argument("left", type=int)
+    p.add_argument("top", type=int)
+    p.set_defaults(run=shown_at)
     args = parser.parse_args()
-    args.run(Image(args.file), args)
+    if "file" in args:
+        return args.run(Image(args.file), args)
+    return args.run(args)
 
 
 if __name__ == "__main__":

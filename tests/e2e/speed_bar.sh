@@ -1,21 +1,31 @@
-# Sourced after xsession.sh: puts the running game at speed 10 and sees it on the speed bar.
-# The bar's pixel row in the main window (arrows 14 px wide); its handle starts 15 px in at
-# speed 0 and 106 px in at 10.
-readonly SPEED_BAR_X=656 SPEED_BAR_Y=90 SPEED_BAR_W=145
+# Sourced after xsession.sh: the speed the running game's bar shows, and the game put at speed
+# 10. The bar's middle pixel row in the main window (menu bar included), arrows 14 px wide; the
+# handle travels from 13 px in to 13 px short of the right end, over the arrows' edges.
+readonly SPEED_BAR_X=656 SPEED_BAR_Y=90 SPEED_BAR_W=145 SPEED_BAR_INSET=13
 
-speed_bar_handle_x() {  # MAIN: the handle's first column, empty when the bar is not drawn
-    import -silent -window "$1" -crop "${SPEED_BAR_W}x1+$SPEED_BAR_X+$SPEED_BAR_Y" txt:- 2>/dev/null |
-        awk -F'[,:]' 'x == "" && $1 >= 15 && /#F8F8F8F8F8F8/ {x = $1} END {print x}'
+speed_bar_speed() {  # MAIN: 0..10, or "none" when the bar is not drawn
+    local file=$XS_DIR/speed-bar.ppm
+    xs_screenshot "$1" "$file" 2>/dev/null || { echo none; return; }
+    xs_pixels handle "$file" $((SPEED_BAR_X + SPEED_BAR_INSET)) $((SPEED_BAR_X + SPEED_BAR_W - SPEED_BAR_INSET)) \
+        "$SPEED_BAR_Y" --steps 10
 }
-speed_bar_seen() { [ -n "$(speed_bar_handle_x "$1")" ]; }
-speed_bar_at_end() { [ "$(speed_bar_handle_x "$1")" -ge 100 ] 2>/dev/null; }
+speed_bar_shows() { [ "$(speed_bar_speed "$1")" = "$2" ]; }  # MAIN SPEED
+speed_bar_seen() { ! speed_bar_shows "$1" none; }
 
-# Clicks the bar's left arrow (the focus, speed 0 again), then End; fails unless it shows 10.
+# Clicks an arrow of the bar (the focus) and waits for its step, then presses End; fails unless
+# the bar shows 10.
 speed_bar_to_end() {  # MAIN
-    local main=$1 mx my
+    local main=$1 mx my before arrow=$((SPEED_BAR_W - 7)) after
     read -r mx my _ _ <<<"$(xs_geometry "$main")"
     xs_poll "$XS_TIMEOUT" speed_bar_seen "$main" || xs_fail "the main window does not show its speed bar"
-    xdotool windowactivate --sync "$main"
-    xdotool mousemove $((mx + SPEED_BAR_X + 6)) $((my + SPEED_BAR_Y)) click 1 sleep 0.2 key End
-    xs_poll 5 speed_bar_at_end "$main" || xs_fail "the speed bar does not show 10 after End"
+    before=$(speed_bar_speed "$main")
+    after=$((before + 1))
+    [ "$before" -lt 10 ] || { arrow=6; after=9; }  # at 10 the right arrow makes no step to see
+    xdotool windowactivate "$main"
+    xs_poll "$XS_TIMEOUT" xs_is_active "$main" || xs_fail "the main window cannot be activated"
+    xdotool mousemove $((mx + SPEED_BAR_X + arrow)) $((my + SPEED_BAR_Y)) click 1
+    xs_poll 5 speed_bar_shows "$main" "$after" ||
+        xs_fail "the speed bar shows $(speed_bar_speed "$main") after a click on an arrow at $before"
+    xdotool key End
+    xs_poll 5 speed_bar_shows "$main" 10 || xs_fail "the speed bar shows $(speed_bar_speed "$main") after End, not 10"
 }

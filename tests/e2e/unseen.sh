@@ -15,7 +15,7 @@ readonly TICK_MS=10
 readonly SLACK_TICKS=5  # ticks a loaded machine may drop while the window is shown
 readonly AWAY_S=3
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+now_ns() { date +%s%N; }
 
 # No window of the game may stay in sight: the help window goes first (brought to the
 # front by Alt+A, hidden by Space on its button, which has the focus).
@@ -46,15 +46,15 @@ direction() {  # L1 T1 L2 T2 -> "DX DY", or nothing when a turn came in between
 seen_direction=
 for try in $(seq 20); do
     read -r l1 t1 <<<"$(picture_now)"
-    a0=$(now_ms)
+    a0=$(now_ns)
     read -r l2 t2 <<<"$(picture_now)"
-    a1=$(now_ms)
+    a1=$(now_ns)
     [ "$l1" != torn ] && [ "$l2" != torn ] && [ "$l1" != none ] && [ "$l2" != none ] || continue
     seen_direction=$(direction "$l1" "$t1" "$l2" "$t2") && break
 done
 [ -n "$seen_direction" ] || xs_fail "could not tell the picture's direction from 20 pairs of screenshots"
 read -r dx dy <<<"$seen_direction"
-xs_log "picture at $l2,$t2 moving $dx,$dy, seen between $a0 and $a1 ms"
+xs_log "picture at $l2,$t2 moving $dx,$dy"
 
 xdotool windowminimize "$MAIN"
 xs_poll "$XS_TIMEOUT" game_iconic || xs_fail "the main window does not minimise"
@@ -63,30 +63,25 @@ xdotool windowactivate "$MAIN"
 xs_poll "$XS_TIMEOUT" xs_is_viewable "$MAIN" || xs_fail "the main window does not come back"
 painted() {  # the paddle in its place: the window is drawn again, not black
     local file=$XS_DIR/restored.ppm
-    import -silent -window "$MAIN" -depth 8 "ppm:$file" 2>/dev/null &&
+    xs_screenshot "$MAIN" "$file" 2>/dev/null &&
         [ "$(paddle_at "$file")" = "$PADDLE_LEFT0 $PADDLE_TOP" ]
 }
 xs_poll "$XS_TIMEOUT" painted || xs_fail "the main window is not drawn again after the restore"
-b0=$(now_ms)
+b0=$(now_ns)
 read -r lb tb <<<"$(picture_now)"
-b1=$(now_ms)
+b1=$(now_ns)
 [ "$lb" != torn ] && [ "$lb" != none ] || xs_fail "no picture to be seen after the restore ($lb)"
 
-# Ticks between the second look and the one after the restore.
-lo=$(((b0 - a1) / TICK_MS - SLACK_TICKS))
-hi=$(((b1 - a0) / TICK_MS + 1))
-[ "$lo" -ge 0 ] || lo=0
-xs_log "restored: picture at $lb,$tb; the rules put it, $lo to $hi ticks later, at:"
+# The ticks between the second look and the one after the restore.
+read -r lo hi <<<"$(xs_pixels ticks "$a0" "$a1" "$b0" "$b1" --tick-ms "$TICK_MS" --slack "$SLACK_TICKS")"
 "$board_after" "$l2" "$t2" "$dx" "$dy" "$PADDLE_LEFT0" "$lo" "$hi" >"$XS_DIR/predicted.txt" ||
     xs_fail "board_after failed"
-awk '{ printf " %s:%s,%s", $1, $2, $3 } END { print "" }' "$XS_DIR/predicted.txt" >&2
-# A picture past the left or top edge is cut there on screen: picture_at then reads its left
-# as 0 and its top as -1 (the drawing starts one row below the rectangle's top).
-shown_at='function seen(L, T) { return (L < 0 ? 0 : L) == l && (T < -1 ? -1 : T) == t }'
-stood=$("$board_after" "$l2" "$t2" "$dx" "$dy" "$PADDLE_LEFT0" 0 60 |
-    awk -v l="$lb" -v t="$tb" "$shown_at"' seen($2, $3) { print $1; exit }')
-awk -v l="$lb" -v t="$tb" "$shown_at"' seen($2, $3) { found = 1 } END { exit !found }' "$XS_DIR/predicted.txt" ||
+xs_log "restored: picture at $lb,$tb; the rules put it, $lo to $hi ticks later, at:" \
+    "$(cut -d' ' -f1-3 "$XS_DIR/predicted.txt" | sed 's/ /:/; s/ /,/' | paste -sd' ')"
+if ! xs_pixels shown-at "$lb" "$tb" <"$XS_DIR/predicted.txt" >/dev/null; then
+    stood=$("$board_after" "$l2" "$t2" "$dx" "$dy" "$PADDLE_LEFT0" 0 60 | xs_pixels shown-at "$lb" "$tb")
     xs_fail "the picture is at $lb,$tb after $AWAY_S s away, not where the rules put it${stood:+ (it is where it was $stood ticks after the look before)}"
+fi
 
 game_quit
 xs_log PASS

@@ -14,10 +14,10 @@ xs_log "main window ${w}x$h, menu bar $MENU_H px"
 
 # The white play area starts right below the menu bar, and the side panel at x = 656.
 file=$(shot)
-[ "$(pixels pixel "$file" 10 "$((MENU_H - 1))")" != "255 255 255" ] || xs_fail "the row above the client area is white"
-[ "$(pixels pixel "$file" 10 "$MENU_H")" = "255 255 255" ] || xs_fail "the client area's first row is not white"
-[ "$(pixels pixel "$file" 655 "$((MENU_H + 40))")" = "255 255 255" ] || xs_fail "x = 655 is not in the play area"
-[ "$(pixels pixel "$file" 660 "$((MENU_H + 40))")" = "0 255 255" ] || xs_fail "x = 660 is not in the aqua side panel"
+[ "$(xs_pixels pixel "$file" 10 "$((MENU_H - 1))")" != "255 255 255" ] || xs_fail "the row above the client area is white"
+[ "$(xs_pixels pixel "$file" 10 "$MENU_H")" = "255 255 255" ] || xs_fail "the client area's first row is not white"
+[ "$(xs_pixels pixel "$file" 655 "$((MENU_H + 40))")" = "255 255 255" ] || xs_fail "x = 655 is not in the play area"
+[ "$(xs_pixels pixel "$file" 660 "$((MENU_H + 40))")" = "0 255 255" ] || xs_fail "x = 660 is not in the aqua side panel"
 
 hints=$(xprop -id "$MAIN" WM_NORMAL_HINTS)
 grep -q "program specified minimum size: $w by $h" <<<"$hints" || xs_fail "minimum size is not ${w}x$h: $hints"

@@ -1,15 +1,18 @@
-# Sourced by the end-to-end tests: a private X server (Xvfb) with a window manager, the game
-# started in it, and helpers to find its windows, read their properties and wait for its exit.
+# Sourced by the end-to-end tests, the Wayland tests, the install checks and the benchmark: a
+# scratch folder, the processes a script starts (ended at its exit, the last started first), a
+# private X server (Xvfb) with a window manager, the game started in it, and helpers to find its
+# windows, read their properties and pixels and wait for its exit.
 #
 #   source xsession.sh
-#   xs_begin                       # Xvfb + the window manager XS_WM, cleanup trap installed
+#   xs_begin                       # xs_open, a private session, Xvfb and the window manager XS_WM
 #   xs_launch /path/to/ziruded     # or XS_PROGRAM=...; sets XS_PID
 #   main=$(xs_wait_managed_window "$XS_PID" '^ziruded$') || xs_fail "no main window"
 #
 # Every wait polls with a timeout in seconds (XS_TIMEOUT, default 30): never a fixed sleep
 # where the state can be observed. Logs go under XS_DIR, a temporary folder removed at exit
-# (kept, and the program's log printed, when the script fails).
+# (kept, and the tail of every log printed, when the script fails).
 
+XS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 XS_TIMEOUT=${XS_TIMEOUT:-30}
 XS_SCREEN=${XS_SCREEN:-1280x1024x24}  # Xvfb's screen: WIDTHxHEIGHTxDEPTH
 XS_WM=${XS_WM:-openbox}  # openbox, xfwm4 (Xfce), mutter (GNOME on X11) or kwin (KDE Plasma on X11)
@@ -20,10 +23,10 @@ XS_STATUS=
 XS_LOG=
 XS_XVFB_PID=
 XS_WM_PID=
-XS_WM_BUS_PID=
 XS_DIR=
 XS_OWNER=
-XS_PIDS=()  # every program launched, ended at cleanup if still running
+XS_PIDS=()  # every process started and not yet waited for, in the order started
+XS_LAUNCHES=0
 
 xs_log() { printf '[%s] %s\n' "$(date +%T.%3N)" "$*" >&2; }
 
@@ -43,22 +46,48 @@ xs_poll() {
     done
 }
 
+xs_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Makes XS_DIR (ziruded-NAME.XXXXXX) and installs the traps that end the session at exit.
+xs_open() {
+    XS_OWNER=$BASHPID
+    XS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/ziruded-$1.XXXXXX")
+    trap xs_cleanup EXIT
+    trap 'exit 130' INT TERM
+}
+
+# PID, a child of this shell, is ended at exit unless it was waited for first.
+xs_track() { XS_PIDS+=("$1"); }
+
+# PID was waited for: a process started later may get the same number.
+xs_forget() {
+    local -a kept=()
+    local pid
+    for pid in "${XS_PIDS[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
+    XS_PIDS=("${kept[@]}")
+}
+
+# Ends PID, a tracked child of this shell: SIGTERM, then SIGKILL after 5 s; waits for it.
+xs_end() {
+    kill "$1" 2>/dev/null || true  # it may have ended already
+    xs_poll 5 xs_gone "$1" || kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true  # an ended process's status says nothing here
+    xs_forget "$1"
+}
+
+# Ends every process still tracked, the last started first (the programs before the window
+# manager, the X server last).
 xs_cleanup() {
     local status=$?
     [ "$BASHPID" = "$XS_OWNER" ] || return 0  # a subshell ending: not the session's end
-    local pid
-    for pid in "${XS_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    [ -n "$XS_WM_PID" ] && kill "$XS_WM_PID" 2>/dev/null
-    [ -n "$XS_WM_BUS_PID" ] && kill "$XS_WM_BUS_PID" 2>/dev/null
-    [ -n "$XS_XVFB_PID" ] && kill "$XS_XVFB_PID" 2>/dev/null
-    for pid in "${XS_PIDS[@]}" $XS_WM_PID $XS_WM_BUS_PID $XS_XVFB_PID; do
-        xs_poll 5 xs_gone "$pid" || kill -KILL "$pid" 2>/dev/null
-    done
+    set +e
+    local i pids=("${XS_PIDS[@]}")
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do xs_end "${pids[i]}"; done
     xs_keep_logs_on_failure "$status" "$XS_DIR"
 }
 
-# At a test's end: after a failure (STATUS not 0) prints the tail of every log in DIR and keeps
-# it; else removes DIR.
+# At a script's end: after a failure (STATUS not 0) prints the tail of every log in DIR and
+# keeps it; else removes DIR.
 xs_keep_logs_on_failure() {
     local status=$1 dir=$2
     [ -n "$dir" ] || return 0
@@ -84,13 +113,11 @@ xs_private_session() {
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$1/no-session-bus"
 }
 
-xs_gone() { ! kill -0 "$1" 2>/dev/null; }
-
 xs_display_answers() { xdpyinfo >/dev/null 2>&1; }
 
-# Starts Xvfb on the first free display from XS_DISPLAY_FROM on; exports DISPLAY and
-# XAUTHORITY. Another test may take the same number at the same moment: Xvfb's lock file
-# settles it, and the loser tries the next number.
+# Starts Xvfb with a screen of XS_SCREEN on the first free display from XS_DISPLAY_FROM on;
+# exports DISPLAY and XAUTHORITY. Another script may take the same number at the same moment:
+# Xvfb's lock file settles it, and the loser tries the next number.
 xs_start_display() {
     local n cookie
     for ((n = XS_DISPLAY_FROM; n < XS_DISPLAY_FROM + 100; n++)); do
@@ -102,12 +129,12 @@ xs_start_display() {
         Xvfb "$DISPLAY" -screen 0 "$XS_SCREEN" -nolisten tcp -auth "$XAUTHORITY" -noreset \
             >"$XS_DIR/xvfb.log" 2>&1 &
         XS_XVFB_PID=$!
+        xs_track "$XS_XVFB_PID"
         if xs_poll "$XS_TIMEOUT" xs_display_or_dead && xs_display_is_ours "$n"; then
             xs_log "Xvfb on $DISPLAY (pid $XS_XVFB_PID)"
             return 0
         fi
-        kill "$XS_XVFB_PID" 2>/dev/null
-        wait "$XS_XVFB_PID" 2>/dev/null
+        xs_end "$XS_XVFB_PID"
         XS_XVFB_PID=
     done
     xs_fail "no free X display from :$XS_DISPLAY_FROM on"
@@ -116,7 +143,7 @@ xs_start_display() {
 xs_display_or_dead() { xs_gone "$XS_XVFB_PID" || xs_display_answers; }
 
 # The server answering on display N is the one started here: its lock file holds our PID
-# (a server of another test may answer while ours gives up on the same number).
+# (a server of another script may answer while ours gives up on the same number).
 xs_display_is_ours() {
     kill -0 "$XS_XVFB_PID" 2>/dev/null && [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$XS_XVFB_PID" ]
 }
@@ -130,42 +157,46 @@ xs_wm_name() {
 }
 
 xs_wm_manages() { [ -n "$(xs_wm_name)" ]; }
+xs_wm_manages_or_dead() { xs_gone "$XS_WM_PID" || xs_wm_manages; }
 
 # A private D-Bus session bus for the window manager alone (mutter, KWin and xfwm4 use one);
 # the game keeps XS_DIR's dead address.
 xs_start_wm_bus() {
     local socket=$XS_DIR/wm-bus
     dbus-daemon --session --nofork --nopidfile --address="unix:path=$socket" >"$XS_DIR/wm-bus.log" 2>&1 &
-    XS_WM_BUS_PID=$!
+    xs_track "$!"
     xs_poll "$XS_TIMEOUT" test -S "$socket" || xs_fail "the window manager's D-Bus session bus does not start"
     XS_WM_BUS="unix:path=$socket"
 }
 
-# Starts the window manager XS_WM with its stock settings and waits until it manages the screen.
+# Starts the window manager XS_WM with its stock settings and waits until it manages the screen
+# (KWin, a Qt program, on Qt's X11 platform).
 xs_start_wm() {
-    local log="$XS_DIR/$XS_WM.log"
+    local log="$XS_DIR/$XS_WM.log" command
     case $XS_WM in
-    openbox) openbox --sm-disable >"$log" 2>&1 & ;;
-    xfwm4 | mutter | kwin)
-        xs_start_wm_bus
-        case $XS_WM in
-        xfwm4) DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS xfwm4 --replace --sm-client-disable >"$log" 2>&1 & ;;
-        mutter) DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS mutter --x11 --replace --sm-disable >"$log" 2>&1 & ;;
-        kwin) DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS QT_QPA_PLATFORM=xcb kwin_x11 --replace >"$log" 2>&1 & ;;
-        esac ;;
+    openbox) command=(openbox --sm-disable) ;;
+    xfwm4) command=(xfwm4 --replace --sm-client-disable) ;;
+    mutter) command=(mutter --x11 --replace --sm-disable) ;;
+    kwin) command=(kwin_x11 --replace) ;;
     *) xs_fail "unknown window manager XS_WM=$XS_WM (openbox, xfwm4, mutter or kwin)" ;;
     esac
+    command -v "${command[0]}" >/dev/null || xs_fail "$XS_WM is not installed: no ${command[0]} on PATH"
+    if [ "$XS_WM" = openbox ]; then
+        "${command[@]}" >"$log" 2>&1 &
+    else
+        xs_start_wm_bus
+        DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS QT_QPA_PLATFORM=xcb "${command[@]}" >"$log" 2>&1 &
+    fi
     XS_WM_PID=$!
-    xs_poll "$XS_TIMEOUT" xs_wm_manages || xs_fail "$XS_WM does not manage the screen"
+    xs_track "$XS_WM_PID"
+    xs_poll "$XS_TIMEOUT" xs_wm_manages_or_dead || xs_fail "$XS_WM does not manage the screen after $XS_TIMEOUT s"
+    xs_gone "$XS_WM_PID" && xs_fail "$XS_WM ended as it started (see $log)"
     xs_log "$XS_WM manages $DISPLAY as '$(xs_wm_name)' (pid $XS_WM_PID)"
 }
 
-# Makes XS_DIR, installs the cleanup trap, starts the X server and the window manager.
+# xs_open, a private session, the X server and the window manager.
 xs_begin() {
-    XS_OWNER=$BASHPID
-    XS_DIR=$(mktemp -d "${TMPDIR:-/tmp}/ziruded-e2e.XXXXXX")
-    trap xs_cleanup EXIT
-    trap 'exit 130' INT TERM
+    xs_open e2e
     xs_private_session "$XS_DIR"
     xs_start_display
     xs_start_wm
@@ -176,12 +207,16 @@ xs_launch() {
     local program=${1:-$XS_PROGRAM}
     [ $# -gt 0 ] && shift
     [ -x "$program" ] || xs_fail "no program at '$program'"
-    XS_LOG="$XS_DIR/program-${#XS_PIDS[@]}.log"
+    XS_LOG="$XS_DIR/program-$XS_LAUNCHES.log"
+    XS_LAUNCHES=$((XS_LAUNCHES + 1))
     "$program" "$@" >"$XS_LOG" 2>&1 &
     XS_PID=$!
-    XS_PIDS+=("$XS_PID")
-    xs_log "launched $program (pid $XS_PID)"
+    xs_track "$XS_PID"
+    xs_log "launched $program${*:+ $*} (pid $XS_PID)"
 }
+
+# Answers one question about a screenshot's pixels (pixels.py).
+xs_pixels() { /usr/bin/python3 "$XS_HERE/pixels.py" "$@"; }
 
 # The windows that the window manager manages, in decimal.
 xs_client_list() {
@@ -218,6 +253,17 @@ xs_map_state() { [ -n "$1" ] && xwininfo -id "$1" | sed -n 's/^ *Map State: //p'
 
 xs_is_viewable() { [ "$(xs_map_state "$1")" = IsViewable ]; }
 xs_is_unmapped() { [ "$(xs_map_state "$1")" = IsUnMapped ]; }
+xs_is_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+
+# Prints the viewable windows of process PID whose name matches the regex NAME, managed or not
+# (Qt's own hidden windows carry the name too).
+xs_viewable_windows_of() {
+    local id
+    for id in $(xdotool search --all --pid "$1" --name "$2" 2>/dev/null); do
+        xs_is_viewable "$id" && echo "$id"
+    done
+    return 0
+}
 
 # Prints "X Y W H" of window ID's own area (inside any frame), X and Y on the root window.
 xs_geometry() {
@@ -265,7 +311,8 @@ xs_wait_exit() {
     xs_poll "$limit" xs_gone "$pid" || return 1
     XS_STATUS=0
     wait "$pid" || XS_STATUS=$?
+    xs_forget "$pid"
 }
 
-# Writes a PPM (P6) screenshot of window ID to FILE.
-xs_screenshot() { import -silent -window "$1" "ppm:$2"; }
+# Writes a PPM (P6) screenshot of window ID to FILE, 8 bits a sample.
+xs_screenshot() { import -silent -window "$1" -depth 8 "ppm:$2"; }

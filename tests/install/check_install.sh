@@ -4,7 +4,7 @@
 #   check_install.sh metainfo <file.metainfo.xml>
 #   check_install.sh layout <cmake> <build-dir> <scratch-dir> <prefix> <bindir>
 #   check_install.sh tree <root> <prefix> <bindir>
-#   check_install.sh wmclass <program> <file.desktop> <scratch-dir>
+#   check_install.sh wmclass <program> <file.desktop>
 # layout installs the build under <scratch-dir> and checks it as tree does: <root> holds what
 # the build installs under <prefix> (the prefix it was configured with), the program in <bindir>.
 # Exits 77 (skipped) when a tool it needs is not installed.
@@ -17,7 +17,7 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 need_tool() {
-  command -v "$1" >/dev/null || { echo "$1 is not installed (bash scripts/setup.sh test)" >&2; exit 77; }
+  command -v "$1" >/dev/null || { echo "SKIP: $1 is not installed (bash scripts/setup.sh test)" >&2; exit 77; }
 }
 
 # Prints "width height" from a PNG's IHDR chunk; fails if the file is no PNG.
@@ -108,40 +108,34 @@ check_tree() {
   appstreamcli validate-tree --no-net --strict "$root" >&2 || fail "appstreamcli rejected the installed tree"
 }
 
-# Runs the program on its own Xvfb and checks that every window it shows carries the
-# desktop entry's StartupWMClass in WM_CLASS, so docks group it under the entry.
+# Runs the program on its own Xvfb and checks that both windows it shows carry the desktop
+# entry's StartupWMClass in WM_CLASS, so docks group it under the entry.
 check_wmclass() {
-  local program=$1 desktop=$2 scratch=$3
-  need_tool Xvfb; need_tool xdotool; need_tool xprop
+  local program=$1 desktop=$2
+  need_tool Xvfb; need_tool xauth; need_tool xdpyinfo; need_tool xdotool; need_tool xprop; need_tool xwininfo
   local want
   want=$(desktop_value "$desktop" StartupWMClass)
   [ -n "$want" ] || { fail "no StartupWMClass in $desktop"; return; }
 
-  local display_file=$scratch/display i
-  rm -f "$display_file"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-  xvfb=$!
-  trap 'kill "$xvfb" ${program_pid:-} 2>/dev/null || true' EXIT
-  for ((i = 0; i < 100; i++)); do [ -s "$display_file" ] && break; sleep 0.1; done
-  [ -s "$display_file" ] || { fail "Xvfb did not start"; return; }
-  export DISPLAY=:$(head -n 1 "$display_file")
-
-  QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
-  program_pid=$!
-  local windows classes=""
-  windows=$(timeout 20 xdotool search --sync --onlyvisible --pid "$program_pid") || true
-  for w in $windows; do classes+="$(xprop -id "$w" WM_CLASS)"$'\n'; done
-  kill "$program_pid" "$xvfb" 2>/dev/null || true
-  wait "$program_pid" "$xvfb" 2>/dev/null || true
-  trap - EXIT
-
-  local found=0 instance class
-  while read -r instance class; do
-    found=$((found + 1))
-    [ "$want" = "$instance" ] || [ "$want" = "$class" ] \
-      || fail "window class \"$instance\", \"$class\" does not match StartupWMClass=$want"
-  done < <(sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\1 \2/p' <<<"$classes")
-  [ "$found" -gt 0 ] || fail "$program showed no window with a WM_CLASS"
+  # shellcheck source=../e2e/xsession.sh
+  source "$(dirname "$0")/../e2e/xsession.sh"
+  xs_open install
+  xs_private_session "$XS_DIR"
+  xs_start_display
+  export QT_QPA_PLATFORM=xcb
+  xs_launch "$program"
+  window_shown() { [ -n "$(xs_viewable_windows_of "$XS_PID" "^$1\$")" ]; }
+  local title w line instance class
+  for title in ziruded Aide; do
+    xs_poll "$XS_TIMEOUT" window_shown "$title" || { fail "$program showed no window '$title'"; continue; }
+    for w in $(xs_viewable_windows_of "$XS_PID" "^$title\$"); do
+      line=$(xprop -id "$w" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "\([^"]*\)", "\([^"]*\)"$/\1 \2/p')
+      read -r instance class <<<"$line"
+      [ -n "$class" ] || { fail "window '$title' has no WM_CLASS"; continue; }
+      [ "$want" = "$instance" ] || [ "$want" = "$class" ] \
+        || fail "window '$title': class \"$instance\", \"$class\" does not match StartupWMClass=$want"
+    done
+  done
 }
 
 case "${1:-}" in
@@ -157,11 +151,11 @@ case "${1:-}" in
   tree)
     check_tree "$2" "$3" "$4" ;;
   wmclass)
-    check_wmclass "$2" "$3" "$4" ;;
+    check_wmclass "$2" "$3" ;;
   *)
     echo "usage: $0 desktop FILE | metainfo FILE | layout CMAKE BUILD-DIR SCRATCH-DIR PREFIX BINDIR" \
          "| tree ROOT PREFIX BINDIR" \
-         "| wmclass PROGRAM FILE SCRATCH-DIR" >&2
+         "| wmclass PROGRAM FILE" >&2
     exit 2 ;;
 esac
 

@@ -41,6 +41,8 @@ program=$(realpath "$program")
 
 # shellcheck source=../e2e/xsession.sh
 source "$repo/tests/e2e/xsession.sh"
+# shellcheck source=../e2e/speed_bar.sh
+source "$repo/tests/e2e/speed_bar.sh"
 source "$here/soak_actions.sh"
 
 xs_begin
@@ -92,9 +94,8 @@ soak_check_alive
 soak_note "random phase over: $actions actions"
 
 soak_end "$end_mode"
-soak_wait_exit "$pid" 60
-status=$STATUS
-[ -n "$status" ] || xs_fail "the program did not end within 60 s after $end_mode (input log $input_log)"
+xs_wait_exit "$pid" 60 || xs_fail "the program did not end within 60 s after $end_mode (input log $input_log)"
+status=$XS_STATUS
 soak_note "exit status $status"
 reports=$(find "$san_dir" -type f)
 if [ -n "$reports" ]; then

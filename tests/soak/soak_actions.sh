@@ -1,11 +1,10 @@
-# Sourced by soak.sh after xsession.sh: the random player actions and the checks between them.
-# Every draw from $RANDOM happens in this shell (never in a $(...) subshell, which reseeds it),
-# so a seed always gives the same sequence of actions. Uses from soak.sh: pid, main, help,
-# input_log, t0, san_dir.
+# Sourced by soak.sh after xsession.sh and speed_bar.sh: the random player actions and the
+# checks between them. Every draw from $RANDOM happens in this shell (never in a $(...)
+# subshell, which reseeds it), so a seed always gives the same sequence of actions. Uses from
+# soak.sh: pid, main, help, input_log, t0, san_dir.
 
 # Window-relative places of the main window's controls (its client area, under the menu bar).
 readonly MENU_H=18
-readonly BAR_X=656 BAR_Y=82 BAR_W=145 BAR_H=17    # speed bar, arrows 14 px wide at each end
 readonly MEMO1_X=672 MEMO1_Y=218 MEMO1_W=121 MEMO1_H=65
 readonly MEMO2_X=808 MEMO2_Y=26 MEMO2_W=201 MEMO2_H=449
 readonly PADDLE_ROW=505                           # a row through the paddle, 490..522
@@ -61,14 +60,10 @@ soak_type() {
 
 # Prints the window x of the paddle's left edge, or nothing when it is not seen.
 soak_paddle_x() {
-    import -silent -window "$main" -crop "${MW}x1+0+$PADDLE_ROW" txt:- 2>/dev/null |
-        awk -F'[,:]' '/#000000008080|navy/ {print $1; exit}'
-}
-
-# Prints the speed the bar shows (0..10, from where its handle starts), or -1.
-soak_bar_speed() {
-    import -silent -window "$main" -crop "${BAR_W}x1+$BAR_X+$((BAR_Y + 8))" txt:- 2>/dev/null |
-        awk -F'[,:]' '$1 >= 15 && /#F8F8F8F8F8F8/ {x = $1; exit} END {if (x == "") print -1; else printf "%d\n", (x - 15) / 9.1 + 0.5}'
+    local file=$XS_DIR/paddle-row.ppm box
+    xs_screenshot "$main" "$file" 2>/dev/null || return 0
+    box=$(xs_pixels bbox "$file" 0 "$PADDLE_ROW" "$MW" $((PADDLE_ROW + 1)) --colour 0,0,128)
+    [ "$box" = none ] || echo "${box%% *}"
 }
 
 soak_report_sanitizers() {
@@ -111,8 +106,6 @@ soak_restore() {
         xs_fail "the main window came back at $MX,$MY, it was at $x0,$y0 (input log $input_log)"
 }
 
-soak_bar_shows() { [ "$(soak_bar_speed)" = "$1" ]; }
-
 # The player sets speed K: Escape (closes any menu), the main window activated, a click on the
 # bar's left arrow (focus), Home, then Right K times. The bar must show K within 5 s.
 soak_set_speed() {
@@ -121,12 +114,12 @@ soak_set_speed() {
     soak_key Escape
     soak_main_shown
     xdotool windowactivate --sync "$main" 2>/dev/null
-    soak_click $((MX + BAR_X + 6)) $((MY + BAR_Y + 8)) 1
+    soak_click $((MX + SPEED_BAR_X + 6)) $((MY + SPEED_BAR_Y)) 1
     for ((i = 0; i < k; i++)); do keys+=(Right); done
     soak_key Home "${keys[@]}"
-    xs_poll 5 soak_bar_shows "$k" || soak_check_alive
-    soak_bar_shows "$k" ||
-        xs_fail "speed $k asked, the bar shows $(soak_bar_speed) after 5 s: not answering? (input log $input_log)"
+    xs_poll 5 speed_bar_shows "$main" "$k" || soak_check_alive
+    speed_bar_shows "$main" "$k" ||
+        xs_fail "speed $k asked, the bar shows $(speed_bar_speed "$main") after 5 s: not answering? (input log $input_log)"
 }
 
 # A random point on the screen, mostly outside the main window; sets PX PY.
@@ -223,22 +216,22 @@ soak_random_action() {
     elif [ "$a" -lt 60 ]; then                    # the bar's arrows and track
         soak_rnd 3
         case $R in
-        0) PX=$((MX + BAR_X + 6)) ;;
-        1) PX=$((MX + BAR_X + BAR_W - 7)) ;;
-        *) soak_between 15 $((BAR_W - 16)); PX=$((MX + BAR_X + R)) ;;
+        0) PX=$((MX + SPEED_BAR_X + 6)) ;;
+        1) PX=$((MX + SPEED_BAR_X + SPEED_BAR_W - 7)) ;;
+        *) soak_between 15 $((SPEED_BAR_W - 16)); PX=$((MX + SPEED_BAR_X + R)) ;;
         esac
         soak_button_for_click; soak_rnd 4; [ "$R" = 0 ] && count=2
-        soak_click "$PX" $((MY + BAR_Y + 8)) "$BUTTON" "$count"
+        soak_click "$PX" $((MY + SPEED_BAR_Y)) "$BUTTON" "$count"
     elif [ "$a" -lt 66 ]; then                    # drag along the bar, from its track or handle
-        soak_between 15 $((BAR_W - 16))
-        local x=$((MX + BAR_X + R))
+        soak_between 15 $((SPEED_BAR_W - 16))
+        local x=$((MX + SPEED_BAR_X + R))
         soak_rnd 5; local b=1; [ "$R" = 0 ] && b=2
-        soak_drag_from "$x" $((MY + BAR_Y + 8)) "$b"
+        soak_drag_from "$x" $((MY + SPEED_BAR_Y)) "$b"
     elif [ "$a" -lt 76 ]; then                    # keys to whatever has the focus
         soak_between 1 6; local n=$R keys=() i
         for ((i = 0; i < n; i++)); do soak_rnd ${#SCROLL_KEYS[@]}; keys+=("${SCROLL_KEYS[$R]}"); done
         soak_rnd 2
-        [ "$R" = 0 ] && soak_click $((MX + BAR_X + 6)) $((MY + BAR_Y + 8)) 1
+        [ "$R" = 0 ] && soak_click $((MX + SPEED_BAR_X + 6)) $((MY + SPEED_BAR_Y)) 1
         soak_key "${keys[@]}"
     elif [ "$a" -lt 84 ]; then                    # type into a memo
         soak_rnd 2
@@ -300,13 +293,4 @@ soak_end() {
     quitter) soak_click $((MX + QUITTER_X)) $((MY + MENU_ITEM_Y)) 1 ;;
     wm-close) soak_key alt+F4 ;;
     esac
-}
-
-# Waits up to LIMIT seconds for PID (a child of this shell: not from a subshell) to end; sets
-# STATUS to its exit status, or to nothing when it is still running.
-soak_wait_exit() {
-    STATUS=
-    xs_poll "$2" xs_gone "$1" || return 0
-    STATUS=0
-    wait "$1" || STATUS=$?
 }

@@ -97,7 +97,7 @@ void Aide1Test::startsCoveredByTheMainWindow() {
     BothWindows both;
     QVERIFY(both.help.isVisible());
     QVERIFY(both.w.isActiveWindow());
-    if (onWayland()) return;  // the compositor places and stacks them
+    if (onWayland()) QSKIP("the compositor places and stacks the windows");
     // The main window is larger both ways and centred on the same screen: it covers the help.
     QVERIFY(both.w.frameGeometry().contains(both.help.frameGeometry()));
     const QPoint offCentre = both.help.geometry().center() - both.help.screen()->availableGeometry().center();

@@ -19,13 +19,13 @@ readonly navy=0,0,128 paddle_face_x=185 paddle_face_y=473
 # (3 px frame, 30 px title bar, 18 px menu bar; 18 px buttons, 8 px from the right edge).
 readonly close_dx=1004 close_dy=-34
 
-shot="$WS_DIR/screen.ppm"
+shot="$XS_DIR/screen.ppm"
 paddle_box=
 
 # Sets paddle_box to "x0 y0 x1 y1" of the paddle's face on the screen, or fails.
 find_paddle() {
-    seat import -silent -window root "ppm:$shot" || return 1
-    paddle_box=$(python3 "$here/../e2e/pixels.py" bbox "$shot" 0 0 "${WS_SCREEN[0]}" "${WS_SCREEN[1]}" --colour "$navy")
+    seat xs_screenshot root "$shot" || return 1
+    paddle_box=$(xs_pixels bbox "$shot" 0 0 "${WS_SCREEN[0]}" "${WS_SCREEN[1]}" --colour "$navy")
     [ "$paddle_box" != none ]
 }
 
@@ -34,9 +34,8 @@ paddle_at() { find_paddle && [ "$paddle_box" = "$1" ]; }
 
 # Starts the game natively and waits until both windows are shown and the main one is active.
 start_game() {
-    log="$WS_DIR/program-$1.log"
-    ws_launch "$log" "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
-    pid=$WS_PID
+    ws_launch "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
+    log=$XS_LOG pid=$XS_PID
     xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide || xs_fail "the windows were not shown"
     xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" active "$log" ziruded || xs_fail "the main window is not active"
     xs_poll "$XS_TIMEOUT" find_paddle || xs_fail "no paddle on the screen"

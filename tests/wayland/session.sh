@@ -17,15 +17,8 @@ program=${1:?usage: $0 PATH/TO/ziruded}
 [ -x "$program" ] || xs_fail "no program at '$program'"
 ws_begin --xwayland
 
-# Prints the viewable X windows of process PID named exactly NAME (Qt's own hidden ones carry
-# the name too).
-viewable_windows() {
-    local id
-    for id in $(DISPLAY=$WS_X_DISPLAY xdotool search --all --pid "$1" --name "^$2\$" 2>/dev/null); do
-        DISPLAY=$WS_X_DISPLAY xwininfo -id "$id" | grep -q 'Map State: IsViewable' && echo "$id"
-    done
-    return 0
-}
+# The viewable X windows of process PID on the XWayland display named exactly NAME.
+viewable_windows() { DISPLAY=$WS_X_DISPLAY xs_viewable_windows_of "$1" "^$2\$"; }
 
 both_x_windows_viewable() {
     [ -n "$(viewable_windows "$1" ziruded)" ] && [ -n "$(viewable_windows "$1" Aide)" ]
@@ -38,9 +31,8 @@ no_output_but_protocol() {
 }
 
 # 1. An X client of XWayland.
-log="$WS_DIR/program-x11.log"
-ws_launch "$log" "$program" XDG_SESSION_TYPE=wayland DISPLAY="$WS_X_DISPLAY" WAYLAND_DEBUG=1
-x_pid=$WS_PID
+ws_launch "$program" XDG_SESSION_TYPE=wayland DISPLAY="$WS_X_DISPLAY" WAYLAND_DEBUG=1
+log=$XS_LOG x_pid=$XS_PID
 xs_poll "$XS_TIMEOUT" both_x_windows_viewable "$x_pid" || xs_fail "the two windows are not on $WS_X_DISPLAY"
 main=$(viewable_windows "$x_pid" ziruded)
 xs_log "X windows on $WS_X_DISPLAY: ziruded $main, Aide $(viewable_windows "$x_pid" Aide)"
@@ -56,20 +48,19 @@ xs_log "X client: both windows on XWayland, silent, closing gave 0"
 # 1b. DISPLAY names an X server that does not answer: Qt says so and goes on to Wayland.
 dead=200
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
-log="$WS_DIR/program-dead-x.log"
-ws_launch "$log" "$program" XDG_SESSION_TYPE=wayland DISPLAY=":$dead" WAYLAND_DEBUG=1
+ws_launch "$program" XDG_SESSION_TYPE=wayland DISPLAY=":$dead" WAYLAND_DEBUG=1
+log=$XS_LOG
 xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
     xs_fail "with DISPLAY=:$dead the windows did not reach the compositor"
 said=$(python3 "$here/toplevels.py" others "$log")
 grep -q "could not connect to display :$dead" <<<"$said" || xs_fail "Qt did not say why it left X"
-kill "$WS_PID"
-xs_wait_exit "$WS_PID" || xs_fail "the game did not end on SIGTERM"
+kill "$XS_PID"
+xs_wait_exit "$XS_PID" || xs_fail "the game did not end on SIGTERM"
 xs_log "X display :$dead not answering: native Wayland client instead"
 
 # 2. A native Wayland client.
-log="$WS_DIR/program-wayland.log"
-ws_launch "$log" "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
-w_pid=$WS_PID
+ws_launch "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
+log=$XS_LOG w_pid=$XS_PID
 xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
     xs_fail "the two windows did not reach the compositor"
 xs_log "native: both toplevels configured by weston and drawn"
