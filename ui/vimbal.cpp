@@ -256,11 +256,9 @@ void Tvimbals::afterInput() {
 }
 
 void Tvimbals::followExposure() {
-    // Minimised counts as unseen too: mutter keeps a minimised window mapped and exposed.
-    const auto exposed = [](const QWidget* window) {
-        return window && window->windowHandle() && window->windowHandle()->isExposed() && !window->isMinimized();
-    };
-    const bool seen = exposed(this) || exposed(helpWindow_.data());
+    // Only this window shows what a tick changes. Minimised counts as unseen: mutter keeps a
+    // minimised window mapped and exposed.
+    const bool seen = windowHandle() && windowHandle()->isExposed() && !isMinimized();
     if (seen == pacing_.seen()) return;
     // Shown again: the ticks due meanwhile first, then the paint that follows this exposure.
     pacing_.setSeen(board_, seen, clock_());
@@ -322,10 +320,10 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
         Image1->setPairedWithPlayArea(lastPressOnPlayArea_);
         lastPressOnPlayArea_ = target == ClientArea || target == Image1;
     }
-    if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) followExposure();
-    if (event->type() == QEvent::Expose && watched->isWindowType()) {
+    if (event->type() == QEvent::WindowStateChange && watched == this) followExposure();
+    if (event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle())) {
         followExposure();
-        if (placingFrame_ && watched == static_cast<QObject*>(windowHandle())) centreFrame();
+        if (placingFrame_) centreFrame();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -90,7 +90,7 @@ private:
     void keepTimerAfterTick();
     // Starts the timer for the tick due next, or stops it when no tick is to run.
     void startTimerOnBeat();
-    // Whether any window of the game is exposed; catches up when one shows again.
+    // Whether this window is in sight: exposed and not minimised; catches up when it shows again.
     void followExposure();
 
     Board board_;
