@@ -60,7 +60,10 @@ void Tpourlaide::setOwner(QWidget* window) {
     owner_ = window;
     if (!owner_) return;
     owner_->installEventFilter(this);
-    followWorkspaceOf(this, owner_);
+    watchWorkspace(this, owner_, [this] { followOwnerToWorkspace(); });
+    watchStacking(this, [this] {
+        if (const auto above = owner_ ? stackedAbove(this, owner_) : std::nullopt) aboveOwner_ = *above;
+    });
     keepWindowManagerStatesFromQt(this);
 }
 
@@ -101,7 +104,13 @@ void Tpourlaide::showEvent(QShowEvent* event) {
 
 bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
     if (watched == owner_ && event->type() == QEvent::WindowStateChange) followOwner();
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) restack();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
+        restackTo_ != Back::None) {
+        // The window manager mapped it as a window that did not take the activation: on top, or
+        // just below the active window and asking for attention (mutter, KWin).
+        restack(std::exchange(restackTo_, Back::None) == Back::AboveOwner);
+        stopDemandingAttention(this);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -111,7 +120,7 @@ void Tpourlaide::followOwner() {
     if (compositorPlacesWindows()) return;
     if (owner_->isMinimized()) {
         if (!isVisible()) return;  // hidden by its button, or already gone with the owner
-        back_ = isStackedAbove(this, owner_) ? Back::AboveOwner : Back::BelowOwner;
+        back_ = aboveOwner_ ? Back::AboveOwner : Back::BelowOwner;
         restackTo_ = Back::None;
         hide();
         return;
@@ -126,15 +135,21 @@ void Tpourlaide::followOwner() {
     windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
 }
 
-void Tpourlaide::restack() {
-    if (restackTo_ == Back::None || !owner_) return;
-    // The window manager mapped it as a window that did not take the activation: on top, or
-    // just below the active window and asking for attention (mutter, KWin).
-    if (std::exchange(restackTo_, Back::None) == Back::AboveOwner)
+void Tpourlaide::followOwnerToWorkspace() {
+    // Hidden, it is shown on the owner's workspace (showEvent).
+    if (!isVisible() || !owner_) return;
+    // Window managers raise a window they move (openbox, KWin): the order from before the move.
+    const bool above = aboveOwner_;
+    putOnWorkspaceOf(this, owner_);
+    restack(above);
+}
+
+void Tpourlaide::restack(bool aboveOwner) {
+    if (!owner_) return;
+    if (aboveOwner)
         raise();
     else
         owner_->raise();
-    stopDemandingAttention(this);
 }
 
 void Tpourlaide::hideAndHandBack() {

@@ -40,13 +40,16 @@ private:
     void hideAndHandBack();
     // The owner was minimised or restored.
     void followOwner();
-    // Once shown again with the owner: back above or below it.
-    void restack();
+    // The window manager moved the owner to another workspace.
+    void followOwnerToWorkspace();
+    // Puts it back above or below the owner, as it was.
+    void restack(bool aboveOwner);
 
     // Where it goes back, above or below the owner.
     enum class Back { None, BelowOwner, AboveOwner };
 
     QPointer<QWidget> owner_;
+    bool aboveOwner_ = false;      // in the stacking order the window manager last told with both
     Back back_ = Back::None;       // while the owner is minimised; none when it was not shown
     Back restackTo_ = Back::None;  // once shown again, until it is mapped
     bool placed_ = false;

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -164,14 +165,26 @@ void stopDemandingAttention(const QWidget* window) {
     askWindowManager(connection, idOf(window), state, {kStateRemove, attention, XCB_ATOM_NONE, kSourceApplication});
 }
 
-void followWorkspaceOf(QWidget* window, const QWidget* other) {
+void watchWorkspace(QObject* owner, const QWidget* window, std::function<void()> onMove) {
     xcb_connection_t* connection = x11Connection();
     if (!connection) return;
     const xcb_atom_t desktop = atomNamed(connection, "_NET_WM_DESKTOP");
     if (desktop == XCB_ATOM_NONE) return;
-    new PropertyWatch(window, [window, other = QPointer<const QWidget>(other), desktop](const auto& change) {
-        if (change.atom == desktop && change.state == XCB_PROPERTY_NEW_VALUE && other && change.window == idOf(other))
-            putOnWorkspaceOf(window, other);
+    new PropertyWatch(owner, [window = QPointer<const QWidget>(window), desktop, onMove = std::move(onMove)](
+                                 const auto& change) {
+        if (change.atom == desktop && change.state == XCB_PROPERTY_NEW_VALUE && window && change.window == idOf(window))
+            onMove();
+        return false;
+    });
+}
+
+void watchStacking(QObject* owner, std::function<void()> onChange) {
+    xcb_connection_t* connection = x11Connection();
+    if (!connection) return;
+    const xcb_atom_t stacking = atomNamed(connection, "_NET_CLIENT_LIST_STACKING");
+    if (stacking == XCB_ATOM_NONE) return;
+    new PropertyWatch(owner, [stacking, onChange = std::move(onChange)](const auto& change) {
+        if (change.atom == stacking) onChange();  // only root windows carry it
         return false;
     });
 }
@@ -186,17 +199,18 @@ void keepWindowManagerStatesFromQt(QWidget* window) {
     });
 }
 
-bool isStackedAbove(const QWidget* window, const QWidget* other) {
+std::optional<bool> stackedAbove(const QWidget* window, const QWidget* other) {
     xcb_connection_t* connection = x11Connection();
-    if (!connection || !window->internalWinId() || !other->internalWinId()) return false;
+    if (!connection || !window->internalWinId() || !other->internalWinId()) return std::nullopt;
     const xcb_atom_t stacking = atomNamed(connection, "_NET_CLIENT_LIST_STACKING");
-    if (stacking == XCB_ATOM_NONE) return false;
+    if (stacking == XCB_ATOM_NONE) return std::nullopt;
     // Bottom to top.
     const std::vector<std::uint32_t> order =
         values32(connection, rootOf(connection, idOf(window)), stacking, XCB_ATOM_WINDOW, kLongestList);
     const auto at = std::find(order.begin(), order.end(), idOf(window));
     const auto otherAt = std::find(order.begin(), order.end(), idOf(other));
-    return at != order.end() && otherAt != order.end() && at > otherAt;
+    if (at == order.end() || otherAt == order.end()) return std::nullopt;
+    return at > otherAt;
 }
 
 }  // namespace ziruded

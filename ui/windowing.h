@@ -3,6 +3,8 @@
 // beyond Qt's own hints.
 
 #include <QGuiApplication>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -29,9 +31,13 @@ void skipTaskbarAndPager(QWidget* window);
 // Nothing while OTHER is on no workspace yet.
 void putOnWorkspaceOf(QWidget* window, const QWidget* other);
 
-// Moves WINDOW to OTHER's workspace each time the window manager moves OTHER. The watch ends
-// with WINDOW.
-void followWorkspaceOf(QWidget* window, const QWidget* other);
+// Calls ON_MOVE each time the window manager moves WINDOW to another workspace. The watch ends
+// with OWNER.
+void watchWorkspace(QObject* owner, const QWidget* window, std::function<void()> onMove);
+
+// Calls ON_CHANGE each time the window manager tells a new stacking order. The watch ends with
+// OWNER.
+void watchStacking(QObject* owner, std::function<void()> onChange);
 
 // Keeps from Qt what the window manager says of WINDOW's state (WM_STATE, _NET_WM_STATE), for
 // a window that only the program shows and hides. Qt takes a window that the window manager
@@ -43,8 +49,8 @@ void keepWindowManagerStatesFromQt(QWidget* window);
 // maps without activating it (mutter, KWin).
 void stopDemandingAttention(const QWidget* window);
 
-// Whether WINDOW is above OTHER in the window manager's stacking order; false when the window
-// manager does not list both.
-bool isStackedAbove(const QWidget* window, const QWidget* other);
+// Whether WINDOW is above OTHER in the window manager's stacking order; none when it does not
+// list both.
+std::optional<bool> stackedAbove(const QWidget* window, const QWidget* other);
 
 }  // namespace ziruded
