@@ -18,6 +18,8 @@ help_is() { [ "$(help_state)" = "$1" ]; }
 help_out_of_sight() { ! xs_is_viewable "$HELP"; }
 help_order() { if xs_is_above "$HELP" "$MAIN"; then echo above; else echo below; fi; }
 help_order_is() { [ "$(help_order)" = "$1" ]; }
+# mutter and KWin ask for attention for a window mapped without the activation.
+help_calm() { ! xs_has_state "$HELP" _NET_WM_STATE_DEMANDS_ATTENTION; }
 
 # Minimised as a taskbar does it (WM_CHANGE_STATE to iconic), or where the window manager
 # takes it from others, with _NET_WM_STATE_HIDDEN (openbox and xfwm4; mutter and KWin leave
@@ -58,6 +60,7 @@ minimise_and_restore() {  # WHEN HOW
     if xs_is_viewable "$HELP"; then
         xs_poll 10 help_order_is "$order" ||
             xs_fail "$when: the help window was $order the main window, now $(help_order): $(xs_stacking | tr '\n' ' ')"
+        xs_poll 10 help_calm || xs_fail "$when: the help window asks for attention: $(xprop -id "$HELP" _NET_WM_STATE)"
     fi
     xs_is_active "$MAIN" || xs_fail "$when: the main window is not active after the restore, $(xs_active_window) is"
     one_taskbar_entry || xs_fail "$when: not one taskbar entry after the restore: $(taskbar_report)"

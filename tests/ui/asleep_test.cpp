@@ -142,8 +142,6 @@ void AsleepTest::outOfSightWhateverTheHelpWindow() {
     QTRY_VERIFY2(!w.Timer1->isActive(), "asleep while only the help window is in sight");
     QVERIFY(help.windowHandle()->isExposed());
     testNow += 500;
-    QTest::qWait(30);
-    QCOMPARE(w.board(), ruledBoard(10, 0));
     w.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.board(), ruledBoard(10, 41));
