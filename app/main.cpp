@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
 
     ziruded::Tvimbals ziruded;
     ziruded::Tpourlaide pourlaide;
-    pourlaide.setHandBackTo(&ziruded);
+    pourlaide.setOwner(&ziruded);
     pourlaide.showCentred();
     ziruded.setHelpWindow(&pourlaide);
 

@@ -5,7 +5,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
+#include <QWindow>
+#include <utility>
 
 #include "looks.h"
 #include "memo.h"
@@ -52,6 +55,18 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     Button1->setFocus();
 }
 
+void Tpourlaide::setOwner(QWidget* window) {
+    if (owner_) owner_->removeEventFilter(this);
+    owner_ = window;
+    if (!owner_) return;
+    owner_->installEventFilter(this);
+    watchWorkspace(this, owner_, [this] { followOwnerToWorkspace(); });
+    watchStacking(this, [this] {
+        if (const auto above = owner_ ? stackedAbove(this, owner_) : std::nullopt) aboveOwner_ = *above;
+    });
+    keepWindowManagerStatesFromQt(this);
+}
+
 void Tpourlaide::showCentred() {
     if (compositorPlacesWindows()) {
         // There only a newly mapped window comes to the front and takes the activation.
@@ -77,11 +92,70 @@ void Tpourlaide::closeEvent(QCloseEvent* event) {
     hideAndHandBack();
 }
 
+void Tpourlaide::showEvent(QShowEvent* event) {
+    // Shown by the program (not restored by the platform), before the window manager maps it:
+    // what it forgot of the window when it was hidden.
+    if (!event->spontaneous()) {
+        skipTaskbarAndPager(this);
+        if (owner_) putOnWorkspaceOf(this, owner_);
+    }
+    QWidget::showEvent(event);
+}
+
+bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == owner_ && event->type() == QEvent::WindowStateChange) followOwner();
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
+        restackTo_ != Back::None) {
+        // The window manager mapped it as a window that did not take the activation: on top, or
+        // just below the active window and asking for attention (mutter, KWin).
+        restack(std::exchange(restackTo_, Back::None) == Back::AboveOwner);
+        stopDemandingAttention(this);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Tpourlaide::followOwner() {
+    // A Wayland client is told neither that the compositor minimised its window nor that it
+    // restored it.
+    if (compositorPlacesWindows()) return;
+    if (owner_->isMinimized()) {
+        if (!isVisible()) return;  // hidden by its button, or already gone with the owner
+        back_ = aboveOwner_ ? Back::AboveOwner : Back::BelowOwner;
+        restackTo_ = Back::None;
+        hide();
+        return;
+    }
+    if (back_ == Back::None || isVisible()) return;
+    restackTo_ = std::exchange(back_, Back::None);
+    // Shown without taking the activation from the owner (Qt's X11 window reads this property
+    // on each map), then put back in place once mapped.
+    windowHandle()->installEventFilter(this);
+    windowHandle()->setProperty("_q_showWithoutActivating", true);
+    show();
+    windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
+}
+
+void Tpourlaide::followOwnerToWorkspace() {
+    // Hidden, it is shown on the owner's workspace (showEvent).
+    if (!isVisible() || !owner_) return;
+    // Window managers raise a window they move (openbox, KWin): the order from before the move.
+    const bool above = aboveOwner_;
+    putOnWorkspaceOf(this, owner_);
+    restack(above);
+}
+
+void Tpourlaide::restack(bool aboveOwner) {
+    if (!owner_) return;
+    if (aboveOwner)
+        raise();
+    else
+        owner_->raise();
+}
+
 void Tpourlaide::hideAndHandBack() {
     const bool wasActive = isActiveWindow();
     hide();
-    if (wasActive && handBackTo_ && handBackTo_->isVisible() && !compositorPlacesWindows())
-        handBackTo_->activateWindow();
+    if (wasActive && owner_ && owner_->isVisible() && !compositorPlacesWindows()) owner_->activateWindow();
 }
 
 }  // namespace ziruded

@@ -152,7 +152,6 @@ Tvimbals::Tvimbals(QWidget* parent, Clock clock)
     setTabOrder(Memo1, Memo2);
     ScrollBar1->setFocus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    qApp->installEventFilter(this);
 }
 
 Tvimbals::~Tvimbals() = default;
@@ -240,11 +239,9 @@ void Tvimbals::onInput(Rule rule) {
 }
 
 void Tvimbals::followExposure() {
-    // Minimised counts as unseen too: mutter keeps a minimised window mapped and exposed.
-    const auto exposed = [](const QWidget* window) {
-        return window && window->windowHandle() && window->windowHandle()->isExposed() && !window->isMinimized();
-    };
-    const bool seen = exposed(this) || exposed(helpWindow_.data());
+    // Only this window shows what a tick changes. Minimised counts as unseen: mutter keeps a
+    // minimised window mapped and exposed.
+    const bool seen = windowHandle() && windowHandle()->isExposed() && !isMinimized();
     if (seen == pacing_.seen()) return;
     // Shown again: the ticks due meanwhile first, then the paint that follows this exposure.
     pacing_.setSeen(board_, seen, clock_());
@@ -277,14 +274,18 @@ void Tvimbals::mouseclick() { onInput(ziruded::mouseclick); }
 
 void Tvimbals::arreterClick() { QCoreApplication::exit(1); }
 
-void Tvimbals::setHelpWindow(Tpourlaide* help) { helpWindow_ = help; }
+void Tvimbals::setHelpWindow(Tpourlaide* help) {
+    helpWindow_ = help;
+    help->winId();  // its native window, made now: its presses end a double click begun on the play area
+    help->windowHandle()->installEventFilter(this);
+}
 
 void Tvimbals::AideClick() {
     if (helpWindow_) helpWindow_->showCentred();  // shows, raises and activates it where it was
 }
 
 bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()) {
+    if (event->type() == QEvent::MouseButtonPress) {
         // Every press reaches its window once as a press (a double click's second press is
         // then sent again as a double click), before any widget sees it: note where it lands.
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -293,16 +294,24 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
         Image1->setPairedWithPlayArea(lastPressOnPlayArea_);
         lastPressOnPlayArea_ = target == ClientArea || target == Image1;
     }
-    if (event->type() == QEvent::WindowStateChange && watched->isWidgetType()) followExposure();
-    if (event->type() == QEvent::Expose && watched->isWindowType()) {
+    if (event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle())) {
         followExposure();
-        if (watched == static_cast<QObject*>(windowHandle())) {
-            // After the moves that showing again brings, before Qt shows the window from its image.
-            Image1->refreshBackingStore();
-            if (placingFrame_) centreFrame();
-        }
+        // After the moves that showing again brings, before Qt shows the window from its image.
+        Image1->refreshBackingStore();
+        if (placingFrame_) centreFrame();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool Tvimbals::event(QEvent* event) {
+    // Made when first shown: not earlier, KWin then places the frame before it is centred.
+    if (event->type() == QEvent::WinIdChange && windowHandle()) windowHandle()->installEventFilter(this);
+    return QMainWindow::event(event);
+}
+
+void Tvimbals::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) followExposure();
+    QMainWindow::changeEvent(event);
 }
 
 void Tvimbals::closeEvent(QCloseEvent* event) {

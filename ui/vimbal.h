@@ -73,7 +73,10 @@ public:
     void AideClick();
 
 protected:
+    // The game's own windows' presses and exposes, before Qt handles them.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -88,7 +91,7 @@ private:
     void onInput(Rule rule);
     // Arms the timer for the tick due next, or stops it when none is to run.
     void armTimer();
-    // Whether any window of the game is exposed; catches up when one shows again.
+    // Whether this window is in sight: exposed and not minimised; catches up when it shows again.
     void followExposure();
 
     Board board_;

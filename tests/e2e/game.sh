@@ -148,6 +148,23 @@ game_on_root() {
     [ "$(region_digest "$root" 808 8 201 449)" = "$(region_digest "$(shot)" 808 8 201 449)" ]
 }
 
+# The game's managed windows that a taskbar lists: those without _NET_WM_STATE_SKIP_TASKBAR.
+taskbar_entries() {
+    local id
+    for id in $(xs_managed_windows_of "$XS_PID" '.'); do
+        xs_has_state "$id" _NET_WM_STATE_SKIP_TASKBAR || echo "$id"
+    done
+}
+
+# One taskbar entry, the main window's, which a pager lists too; a shown help window skips both.
+one_taskbar_entry() {
+    [ "$(taskbar_entries)" = "$MAIN" ] && ! xs_has_state "$MAIN" _NET_WM_STATE_SKIP_PAGER || return 1
+    ! xs_is_viewable "$HELP" || xs_has_state "$HELP" _NET_WM_STATE_SKIP_PAGER
+}
+taskbar_report() {
+    echo "taskbar entries $(taskbar_entries | tr '\n' ' ')(main $MAIN); help: $(xprop -id "$HELP" _NET_WM_STATE)"
+}
+
 # The help window hidden and the main window active again.
 main_back() { xs_is_unmapped "$HELP" && xs_is_active "$MAIN"; }
 

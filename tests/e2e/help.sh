@@ -34,6 +34,8 @@ speed_bar_focused End
 
 xdotool key alt+a
 xs_poll 10 help_in_front || xs_fail "Alt+A does not bring the help window to the front: $(where)"
+# Shown anew after it hid, it is still out of the taskbar.
+one_taskbar_entry || xs_fail "not one taskbar entry once the help window is shown again: $(taskbar_report)"
 # Hiding it with the keyboard: its button has the focus.
 xdotool key space
 xs_poll 10 main_back || xs_fail "Space on the help window's button does not hide it"

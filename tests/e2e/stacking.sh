@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # At start both windows are shown: the help window first, then the main window above it and
-# active. The help window is borderless, centred, and not transient for the main window; the
-# main window's frame is centred.
+# active. The help window is borderless, centred, not transient for the main window, and out
+# of the taskbar and the pager, where the main window is the game's one entry; the main
+# window's frame is centred.
 #   stacking.sh PROGRAM
 set -uo pipefail
 source "$(dirname "$0")/game.sh"
@@ -33,6 +34,7 @@ IFS=, read -r flags _ decorations _ <<<"$motif"
 ((flags & 2)) && [ "$decorations" = 0x0 ] || xs_fail "help window decorations: _MOTIF_WM_HINTS $motif"
 xprop -id "$HELP" WM_TRANSIENT_FOR | grep -q 'not found' ||
     xs_fail "help window is transient: $(xprop -id "$HELP" WM_TRANSIENT_FOR)"
+one_taskbar_entry || xs_fail "not one taskbar entry: $(taskbar_report)"
 
 # Centred on the 1280x1024 screen (half a pixel either way when the difference is odd).
 screen_w=1280 screen_h=1024

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Minimised at speed 10, the game goes on: restored a while later, the picture is where the
-# rules put it after the time it was away (within a few ticks), not where it was left.
+# rules put it after the time it was away (within a few ticks), not where it was left. The
+# help window stays shown under it, as at start: it goes and comes with the main window.
 #   unseen.sh PROGRAM [BOARD_AFTER]
 # BOARD_AFTER, the rules' prediction (tests/board_after.cpp), defaults to the one built
 # beside the program.
@@ -16,15 +17,6 @@ readonly SLACK_TICKS=5  # ticks a loaded machine may drop while the window is sh
 readonly AWAY_S=3
 
 now_ns() { date +%s%N; }
-
-# No window of the game may stay in sight: the help window goes first (brought to the
-# front by Alt+A, hidden by Space on its button, which has the focus).
-help_in_front() { xs_is_active "$HELP" && xs_is_viewable "$HELP"; }
-xdotool key alt+a
-xs_poll "$XS_TIMEOUT" help_in_front || xs_fail "Alt+A does not bring the help window to the front"
-xdotool key space
-xs_poll "$XS_TIMEOUT" xs_is_unmapped "$HELP" || xs_fail "the help window does not hide"
-xs_poll "$XS_TIMEOUT" xs_is_active "$MAIN" || xs_fail "the main window is not active after the help window hides"
 
 start=$(readout speed)
 xdotool key End

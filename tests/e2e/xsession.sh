@@ -265,6 +265,15 @@ xs_viewable_windows_of() {
     return 0
 }
 
+# Succeeds when window ID's _NET_WM_STATE holds STATE (such as _NET_WM_STATE_SKIP_TASKBAR).
+xs_has_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/^[^=]*=//p' | grep -qw -- "$2"; }
+
+# Workspaces: the one window ID is on (_NET_WM_DESKTOP), the current one, how many there are;
+# nothing where the window manager does not say.
+xs_desktop_of() { xprop -id "$1" _NET_WM_DESKTOP 2>/dev/null | sed -n 's/.*= //p'; }
+xs_current_desktop() { xprop -root _NET_CURRENT_DESKTOP 2>/dev/null | sed -n 's/.*= //p'; }
+xs_desktop_count() { xprop -root _NET_NUMBER_OF_DESKTOPS 2>/dev/null | sed -n 's/.*= //p'; }
+
 # Prints "X Y W H" of window ID's own area (inside any frame), X and Y on the root window.
 xs_geometry() {
     [ -n "$1" ] || return 1

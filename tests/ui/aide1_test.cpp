@@ -18,7 +18,7 @@ namespace {
 struct BothWindows : ShownWindow {
     Tpourlaide help;
     BothWindows() {
-        help.setHandBackTo(&w);
+        help.setOwner(&w);
         w.setHelpWindow(&help);
         w.hide();
         help.showCentred();
@@ -43,6 +43,7 @@ private slots:
     void aideShowsAndActivatesIt();
     void focusOnFirstAndLaterActivations();
     void keepsItsPlace();
+    void goesAndComesWithTheMainWindow();
     void exitStatus_data();
     void exitStatus();
 };
@@ -164,6 +165,27 @@ void Aide1Test::keepsItsPlace() {
     both.help.move(first + QPoint(40, 30));  // wherever it was left
     both.w.AideClick();
     QCOMPARE(both.help.pos(), first + QPoint(40, 30));
+}
+
+void Aide1Test::goesAndComesWithTheMainWindow() {
+    if (onWayland()) QSKIP("a Wayland client is not told when the compositor minimises its window");
+    BothWindows both;
+    const QPoint place = both.help.pos();
+    const auto minimiseAndRestore = [&](bool shownAfter, const char* when) {
+        both.w.showMinimized();
+        QVERIFY2(!both.help.isVisible(), when);
+        both.w.showNormal();
+        QVERIFY2(both.help.isVisible() == shownAfter, when);
+        QVERIFY2(both.help.pos() == place, when);
+    };
+    minimiseAndRestore(true, "shown at start");
+    QTest::mouseClick(both.help.Button1, Qt::LeftButton);
+    minimiseAndRestore(false, "hidden by its button");
+    minimiseAndRestore(false, "hidden by its button, once more");
+    both.w.AideClick();
+    minimiseAndRestore(true, "shown again by the menu item");
+    both.help.close();
+    minimiseAndRestore(false, "closed");
 }
 
 void Aide1Test::exitStatus_data() {

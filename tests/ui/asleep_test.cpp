@@ -1,6 +1,6 @@
 // The main window's timer on the offscreen platform, with a clock the test sets: asleep at
-// rest until an input, asleep while no window of the game is exposed, and on showing again
-// the ticks due meanwhile run before the paint.
+// rest until an input, asleep while the main window is out of sight (the help window shows
+// nothing a tick changes), and on showing again the ticks due meanwhile run before the paint.
 #include <QTest>
 #include <QTimer>
 
@@ -40,7 +40,8 @@ private slots:
     void restStopsTheTimerUntilAnInput();
     void hiddenCatchesUpWhenShown_data();
     void hiddenCatchesUpWhenShown();
-    void theHelpWindowKeepsTheGameSeen();
+    void outOfSightWhateverTheHelpWindow_data();
+    void outOfSightWhateverTheHelpWindow();
 };
 
 void AsleepTest::restStopsTheTimerUntilAnInput() {
@@ -115,24 +116,36 @@ void AsleepTest::hiddenCatchesUpWhenShown() {
     QVERIFY(w.Timer1->remainingTime() <= 10);
 }
 
-void AsleepTest::theHelpWindowKeepsTheGameSeen() {
+void AsleepTest::outOfSightWhateverTheHelpWindow_data() {
+    QTest::addColumn<bool>("minimised");  // else hidden
+    QTest::newRow("minimised") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void AsleepTest::outOfSightWhateverTheHelpWindow() {
+    QFETCH(bool, minimised);
     Tvimbals w(nullptr, &testClock);
-    Tpourlaide help;
+    Tpourlaide help;  // shown on its own, not following the main window
     w.setHelpWindow(&help);
     help.show();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(QTest::qWaitForWindowExposed(&help));
     w.ScrollBar1->setValue(10);
-    w.hide();
-    QTRY_VERIFY(!w.windowHandle()->isExposed());
-    QVERIFY2(w.Timer1->isActive(), "the help window is still seen");
-    help.hide();
-    QTRY_VERIFY(!w.Timer1->isActive());
+    QVERIFY(w.Timer1->isActive());
+    if (minimised) {
+        w.showMinimized();
+        QVERIFY2(w.windowHandle()->isExposed(), "still exposed, as under mutter: minimised alone says unseen");
+    } else {
+        w.hide();
+    }
+    QTRY_VERIFY2(!w.Timer1->isActive(), "asleep while only the help window is in sight");
+    QVERIFY(help.windowHandle()->isExposed());
     testNow += 500;
-    help.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    w.showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.board(), ruledBoard(10, 41));
+    QVERIFY(w.Timer1->isActive());
 }
 
 QTEST_MAIN(AsleepTest)
