@@ -91,7 +91,7 @@ private:
     void onInput(Rule rule);
     // Arms the timer for the tick due next, or stops it when none is to run.
     void armTimer();
-    // Whether this window is in sight: exposed and not minimised; catches up when it shows again.
+    // Whether this window is in sight: exposed and not minimised; runs the ticks due when it shows again.
     void followExposure();
 
     Board board_;
