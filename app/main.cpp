@@ -13,6 +13,7 @@
 #include "picture.h"
 #include "style.h"
 #include "vimbal.h"
+#include "x11.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     if (!screenCanShowTheGame()) return kExitScreenTooFewColours;  // before any window is made
+    ziruded::x11::internAtoms();  // answered while the windows are built
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
     QIcon icon;
     for (const char* size : {"48", "128"})

@@ -30,6 +30,10 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     pal.setColor(QPalette::Window, kAqua);
     setPalette(pal);
     setAutoFillBackground(true);
+    // Mapped, it asks for no activation (_NET_WM_USER_TIME 0): shown with the owner restored, it
+    // leaves the owner active; shown by its menu item, it is activated on purpose. Read by Qt
+    // when it makes the native window, so set before. X11 only: there it is the program's to ask.
+    if (!compositorPlacesWindows()) setAttribute(Qt::WA_ShowWithoutActivating);
 
     Button1 = new QPushButton(QStringLiteral("Quitter"), this);
     Button1->setGeometry(232, 240, 113, 33);
@@ -61,9 +65,7 @@ void Tpourlaide::setOwner(QWidget* window) {
     if (!owner_) return;
     owner_->installEventFilter(this);
     watchWorkspace(this, owner_, [this] { followOwnerToWorkspace(); });
-    watchStacking(this, [this] {
-        if (const auto above = owner_ ? stackedAbove(this, owner_) : std::nullopt) aboveOwner_ = *above;
-    });
+    watchStacking(this, owner_, [this](bool above) { aboveOwner_ = above; });
     keepWindowManagerStatesFromQt(this);
 }
 
@@ -127,12 +129,10 @@ void Tpourlaide::followOwner() {
     }
     if (back_ == Back::None || isVisible()) return;
     restackTo_ = std::exchange(back_, Back::None);
-    // Shown without taking the activation from the owner (Qt's X11 window reads this property
-    // on each map), then put back in place once mapped.
+    // Shown without taking the activation from the owner (see the constructor), then put back
+    // in place once mapped.
     windowHandle()->installEventFilter(this);
-    windowHandle()->setProperty("_q_showWithoutActivating", true);
     show();
-    windowHandle()->setProperty("_q_showWithoutActivating", QVariant());
 }
 
 void Tpourlaide::followOwnerToWorkspace() {

@@ -4,7 +4,6 @@
 
 #include <QGuiApplication>
 #include <functional>
-#include <optional>
 
 class QWidget;
 
@@ -17,27 +16,33 @@ inline bool compositorPlacesWindows() { return QGuiApplication::platformName().s
 // Lets the window manager minimise WINDOW (a taskbar button does), while its frame keeps no
 // minimise button. Qt announces the minimise function only with the button, and some window
 // managers (mutter) refuse to minimise a window that does not announce it. X11 only; does
-// nothing on other platforms. Call after the native window exists, before it is shown.
+// nothing on other platforms. Makes the native window; call before it is shown. Reads back
+// Qt's hints: one wait for the X server.
 void allowTaskbarMinimise(QWidget* window);
 
 // The window managers' own notes on a secondary window: the functions below are X11 only and
-// do nothing on other platforms (a Wayland client has no say in any of it).
+// do nothing on other platforms (a Wayland client has no say in any of it). None waits for the
+// X server unless it says so.
 
 // Asks the window manager to leave WINDOW out of the taskbar and the pager. Call before each
-// show (from the show event): a window manager forgets it when the window is hidden.
+// show (from the show event), while the window is withdrawn: it replaces the states the window
+// had, which a window manager forgets when the window is hidden; Qt adds its own at the map.
 void skipTaskbarAndPager(QWidget* window);
 
 // Puts WINDOW on OTHER's workspace; while WINDOW is hidden, on the one it is shown on next.
-// Nothing while OTHER is on no workspace yet.
+// Nothing while OTHER is on no workspace yet. Reads both windows' workspaces: one wait for the
+// X server.
 void putOnWorkspaceOf(QWidget* window, const QWidget* other);
 
-// Calls ON_MOVE each time the window manager moves WINDOW to another workspace. The watch ends
-// with OWNER.
+// Calls ON_MOVE each time the window manager moves WINDOW to another workspace; not for the
+// workspace it gives WINDOW when it starts managing it. Start it before WINDOW is shown. The
+// watch ends with OWNER.
 void watchWorkspace(QObject* owner, const QWidget* window, std::function<void()> onMove);
 
-// Calls ON_CHANGE each time the window manager tells a new stacking order. The watch ends with
-// OWNER.
-void watchStacking(QObject* owner, std::function<void()> onChange);
+// Calls ON_ORDER with whether WINDOW is above OTHER each time the window manager tells a
+// stacking order that lists both, while WINDOW is shown; hidden, it asks for none. The answer
+// comes with a later event, never waited for. The watch ends with WINDOW.
+void watchStacking(QWidget* window, const QWidget* other, std::function<void(bool above)> onOrder);
 
 // Keeps from Qt what the window manager says of WINDOW's state (WM_STATE, _NET_WM_STATE), for
 // a window that only the program shows and hides. Qt takes a window that the window manager
@@ -48,9 +53,5 @@ void keepWindowManagerStatesFromQt(QWidget* window);
 // Withdraws the demand for the player's attention that a window manager puts on a window it
 // maps without activating it (mutter, KWin).
 void stopDemandingAttention(const QWidget* window);
-
-// Whether WINDOW is above OTHER in the window manager's stacking order; none when it does not
-// list both.
-std::optional<bool> stackedAbove(const QWidget* window, const QWidget* other);
 
 }  // namespace ziruded
