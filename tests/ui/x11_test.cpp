@@ -1,0 +1,204 @@
+// The X11 layer against a bare X server with no window manager: the test writes what a window
+// manager would (a window's workspace, the stacking order) and reads what the game asked for.
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "aide1.h"
+#include "windowing.h"
+#include "x11.h"
+#include "xcbreply.h"
+
+using namespace ziruded;
+
+namespace {
+
+xcb_window_t idOf(const QWidget& w) { return static_cast<xcb_window_t>(w.winId()); }
+
+xcb_connection_t* connection() { return x11::atoms()->ewmh.connection; }
+
+void setCardinal(xcb_window_t window, xcb_atom_t name, std::uint32_t value) {
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_CARDINAL, 32, 1, &value);
+    xcb_flush(connection());
+}
+
+void setWindows(xcb_window_t window, xcb_atom_t name, std::vector<xcb_window_t> list) {
+    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_WINDOW, 32,
+                        static_cast<std::uint32_t>(list.size()), list.data());
+    xcb_flush(connection());
+}
+
+void deleteProperty(xcb_window_t window, xcb_atom_t name) {
+    xcb_delete_property(connection(), window, name);
+    xcb_flush(connection());
+}
+
+std::vector<std::uint32_t> values32(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection(), xcb_get_property(connection(), 0, window, name, type, 0, 64), nullptr));
+    if (!reply || reply->format != 32) return {};
+    const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return {value, value + reply->value_len};
+}
+
+// Waits until the game has handled every event the server sent for the requests made so far:
+// a change of a property of the test's own, seen come back.
+class Settle {
+public:
+    explicit Settle(QObject* owner) {
+        const std::string_view name = "_ZIRUDED_TEST_MARK";
+        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection(), xcb_intern_atom(connection(), 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+        mark_ = reply->atom;
+        x11::watchEvents(owner, [this](const xcb_generic_event_t& event) {
+            const auto* change = x11::asPropertyNotify(event);
+            if (change && change->atom == mark_) ++seen_;
+            return false;
+        });
+    }
+
+    // On WINDOW, which must be a window of this program's.
+    bool operator()(xcb_window_t window) {
+        setCardinal(window, mark_, ++sent_);
+        return QTest::qWaitFor([&] { return seen_ == sent_; });
+    }
+
+private:
+    xcb_atom_t mark_ = XCB_ATOM_NONE;
+    std::uint32_t sent_ = 0;
+    std::uint32_t seen_ = 0;
+};
+
+}  // namespace
+
+class X11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void atomsComeInOneBatch();
+    void workspaceMovesButNotTheFirstAssignment();
+    void stackingOrderOnlyWhileShown();
+    void helpWindowSkipsTaskbarOnEveryShow();
+    void hiddenWindowGoesToTheOwnersWorkspace();
+};
+
+void X11Test::initTestCase() {
+    if (!x11::connection()) QSKIP("needs Qt's xcb platform and an X server");
+    x11::internAtoms();
+    QVERIFY(x11::atoms());
+}
+
+void X11Test::atomsComeInOneBatch() {
+    const x11::Atoms* a = x11::atoms();
+    QCOMPARE(x11::atoms(), a);  // kept, not asked again
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
+    QCOMPARE(a->root, screen->root);
+    for (const xcb_atom_t atom : {a->ewmh._NET_WM_STATE, a->ewmh._NET_WM_DESKTOP, a->ewmh._NET_CLIENT_LIST_STACKING,
+                                  a->ewmh._NET_WM_STATE_SKIP_TASKBAR, a->wmState, a->motifWmHints})
+        QVERIFY(atom != XCB_ATOM_NONE);
+}
+
+void X11Test::workspaceMovesButNotTheFirstAssignment() {
+    QWidget window;
+    window.winId();
+    QObject watches;
+    Settle settle(&watches);
+    int moves = 0;
+    watchWorkspace(&watches, &window, [&] { ++moves; });
+    const xcb_atom_t desktop = x11::atoms()->ewmh._NET_WM_DESKTOP;
+
+    struct Step {
+        const char* what;
+        int value;  // -1: deleted
+        int movesAfter;
+    };
+    const std::array steps{
+        Step{"managed: its first workspace", 0, 0},   Step{"moved", 2, 1},
+        Step{"moved back", 0, 2},                     Step{"withdrawn", -1, 2},
+        Step{"managed anew", 1, 2},                   Step{"moved again", 3, 3},
+    };
+    for (const Step& step : steps) {
+        if (step.value < 0)
+            deleteProperty(idOf(window), desktop);
+        else
+            setCardinal(idOf(window), desktop, static_cast<std::uint32_t>(step.value));
+        QVERIFY2(settle(idOf(window)), step.what);
+        QVERIFY2(moves == step.movesAfter, step.what);
+    }
+}
+
+void X11Test::stackingOrderOnlyWhileShown() {
+    QWidget window;
+    QWidget other;
+    window.show();
+    other.winId();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    std::vector<bool> told;
+    watchStacking(&window, &other, [&](bool above) { told.push_back(above); });
+    QObject watches;
+    Settle settle(&watches);
+    const x11::Atoms* a = x11::atoms();
+    const xcb_atom_t stacking = a->ewmh._NET_CLIENT_LIST_STACKING;
+    const xcb_window_t w = idOf(window);
+    const xcb_window_t o = idOf(other);
+    const xcb_window_t stranger = a->root;  // any id but theirs
+
+    struct Step {
+        const char* what;
+        std::vector<xcb_window_t> order;  // bottom to top
+        bool shown;
+        std::vector<bool> toldAfter;
+    };
+    const std::vector<Step> steps{
+        {"above", {o, w}, true, {true}},
+        {"below", {w, stranger, o}, true, {true, false}},
+        {"the other not listed", {w, stranger}, true, {true, false}},
+        {"hidden: not asked", {o, w}, false, {true, false}},
+        {"shown again", {o, stranger, w}, true, {true, false, true}},
+    };
+    for (const Step& step : steps) {
+        window.setVisible(step.shown);
+        setWindows(a->root, stacking, step.order);
+        // The answer comes with a later event: two marks, the second after the answer.
+        QVERIFY2(settle(o) && settle(o), step.what);
+        QVERIFY2(told == step.toldAfter, step.what);
+    }
+    deleteProperty(a->root, stacking);
+}
+
+void X11Test::helpWindowSkipsTaskbarOnEveryShow() {
+    const x11::Atoms* a = x11::atoms();
+    Tpourlaide help;
+    help.setWindowFlag(Qt::WindowStaysOnTopHint);  // a state of Qt's own, added at the map
+    for (const char* when : {"first show", "shown again"}) {
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        const auto states = values32(idOf(help), a->ewmh._NET_WM_STATE, XCB_ATOM_ATOM);
+        for (const xcb_atom_t state : {a->ewmh._NET_WM_STATE_SKIP_TASKBAR, a->ewmh._NET_WM_STATE_SKIP_PAGER,
+                                       a->ewmh._NET_WM_STATE_ABOVE})
+            QVERIFY2(std::count(states.begin(), states.end(), state) == 1, when);
+        help.hide();
+        QTRY_VERIFY(!help.windowHandle()->isExposed());
+    }
+}
+
+void X11Test::hiddenWindowGoesToTheOwnersWorkspace() {
+    const xcb_atom_t desktop = x11::atoms()->ewmh._NET_WM_DESKTOP;
+    QWidget owner;
+    QWidget window;
+    owner.winId();
+    putOnWorkspaceOf(&window, &owner);
+    QVERIFY2(values32(idOf(window), desktop, XCB_ATOM_CARDINAL).empty(), "the owner is on no workspace yet");
+    setCardinal(idOf(owner), desktop, 3);
+    putOnWorkspaceOf(&window, &owner);
+    QCOMPARE(values32(idOf(window), desktop, XCB_ATOM_CARDINAL), std::vector<std::uint32_t>{3});
+}
+
+QTEST_MAIN(X11Test)
+#include "x11_test.moc"
