@@ -1,5 +1,5 @@
-// Start-up: the application, the main window (its timer, then the game's start values),
-// the help window shown at once, then the main window shown on top and the event loop.
+// Start-up: the application, the main window (its timer, then the game's start values), the
+// help window, both shown, and the event loop.
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -13,6 +13,7 @@
 #include "picture.h"
 #include "style.h"
 #include "vimbal.h"
+#include "windowing.h"
 #include "x11.h"
 
 namespace {
@@ -67,11 +68,19 @@ int main(int argc, char* argv[]) {
     ziruded::installAccessibleRoles();
 
     ziruded::Tvimbals ziruded;
+    // On X11 the main window is shown first, the help window built while the window manager maps
+    // it, and shown under it once it is drawn: out of the way of its first paint. On Wayland the
+    // last window shown comes on top.
+    const bool helpFirst = ziruded::compositorPlacesWindows();
+    if (!helpFirst) ziruded.showCentred();
     ziruded::Tpourlaide pourlaide;
     pourlaide.setOwner(&ziruded);
-    pourlaide.showCentred();
     ziruded.setHelpWindow(&pourlaide);
-
-    ziruded.showCentred();
+    if (helpFirst) {
+        pourlaide.showCentred();
+        ziruded.showCentred();
+    } else {
+        pourlaide.showUnderOwnerOnceExposed();
+    }
     return QApplication::exec();
 }

@@ -2,9 +2,10 @@
 # Launch to first paint of the game against a bare Qt window with one label
 # (bench/bare_label.cpp), taken in turns on one private Xvfb display with openbox: the start-up
 # figures of bench/perf.sh alone, quick enough to run after each change. Prints each run and the
-# medians; ENV... (NAME=VALUE) is set for the game only, e.g. QT_LOGGING_RULES=... for a trace.
+# medians; ENV... (NAME=VALUE) is set for the games only. Several --game take turns too, to
+# compare two builds on one display.
 #
-#   bash bench/startup.sh [--rounds N] [--game PATH] [ENV...]
+#   bash bench/startup.sh [--rounds N] [--game PATH]... [ENV...]
 #
 # BUILD is $BUILD_DIR or build/. Not a test: nothing runs it but a person.
 set -euo pipefail
@@ -16,16 +17,17 @@ fi
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$repo/build}
 rounds=9
-game=$build/app/ziruded
+games=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --rounds) rounds=$2; shift 2 ;;
-    --game) game=$2; shift 2 ;;
+    --game) games+=("$2"); shift 2 ;;
     *=*) break ;;
     *) echo "usage: $0 [--rounds N] [--game PATH] [ENV...]" >&2; exit 2 ;;
   esac
 done
 game_env=("$@")
+[ ${#games[@]} -gt 0 ] || games=("$build/app/ziruded")
 
 readonly probe=659,300,00ffff # a pixel inside the aqua side panel, in both programs
 tools=$build/bench-tools
@@ -41,7 +43,7 @@ cc -O2 -Wall -Wextra "$repo/bench/monotime.c" -o "$tools/monotime"
 # shellcheck disable=SC2046
 c++ -O2 -std=c++17 -fPIC $(pkg-config --cflags Qt6Widgets) "$repo/bench/bare_label.cpp" -o "$tools/bare_label" \
   $(pkg-config --libs Qt6Widgets)
-[ -x "$game" ] || xs_fail "no program at $game"
+for game in "${games[@]}"; do [ -x "$game" ] || xs_fail "no program at $game"; done
 
 xs_open startup
 xs_start_display
@@ -68,19 +70,25 @@ first_paint() {
   PAINT_MS=${PAINT_MS##*=}
 }
 
-declare -a game_ms bare_ms
+bare_ms=()
+declare -A game_ms
 for ((round = 1; round <= rounds; round++)); do
   first_paint "bare-r$round" bare "$tools/bare_label"
   bare_ms+=("$PAINT_MS")
-  first_paint "game-r$round" ziruded "$game" "${game_env[@]}"
-  game_ms+=("$PAINT_MS")
-  echo "round $round: bare ${bare_ms[-1]} ms, game ${game_ms[-1]} ms"
+  line="round $round: bare $PAINT_MS ms"
+  for i in "${!games[@]}"; do
+    first_paint "game$i-r$round" ziruded "${games[i]}" "${game_env[@]}"
+    game_ms[$i]+=" $PAINT_MS"
+    line+=", game $i $PAINT_MS ms"
+  done
+  echo "$line"
 done
-/usr/bin/python3 - "${#bare_ms[@]}" "${bare_ms[@]}" "${game_ms[@]}" <<'PY'
+for i in "${!games[@]}"; do
+  /usr/bin/python3 - "${games[i]}" "${bare_ms[*]}" "${game_ms[$i]}" <<'PY'
 import statistics, sys
-n = int(sys.argv[1])
-bare = [float(v) for v in sys.argv[2:2 + n]]
-game = [float(v) for v in sys.argv[2 + n:]]
+bare = [float(v) for v in sys.argv[2].split()]
+game = [float(v) for v in sys.argv[3].split()]
 b, g = statistics.median(bare), statistics.median(game)
-print(f"medians of {n}: bare {b:.1f} ms, game {g:.1f} ms, ratio {g / b:.2f}")
+print(f"medians of {len(bare)}: bare {b:.1f} ms, {sys.argv[1]} {g:.1f} ms, ratio {g / b:.2f}")
 PY
+done

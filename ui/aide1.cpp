@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 #include <utility>
 
@@ -76,14 +77,26 @@ void Tpourlaide::showCentred() {
         show();
         return;
     }
-    if (!placed_) {
-        const QRect available = screen()->availableGeometry();
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
-        placed_ = true;
-    }
+    placeOnce();
     show();
     raise();
     activateWindow();
+}
+
+void Tpourlaide::showUnderOwnerOnceExposed() {
+    if (compositorPlacesWindows() || !owner_ || !owner_->windowHandle()) {
+        show();
+        return;
+    }
+    showOnOwnerExposed_ = true;
+    owner_->windowHandle()->installEventFilter(this);
+}
+
+void Tpourlaide::placeOnce() {
+    if (placed_) return;
+    const QRect available = screen()->availableGeometry();
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
+    placed_ = true;
 }
 
 void Tpourlaide::Button1Click() { hideAndHandBack(); }
@@ -106,6 +119,18 @@ void Tpourlaide::showEvent(QShowEvent* event) {
 
 bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
     if (watched == owner_ && event->type() == QEvent::WindowStateChange) followOwner();
+    if (showOnOwnerExposed_ && owner_ && watched == owner_->windowHandle() && event->type() == QEvent::Expose &&
+        owner_->windowHandle()->isExposed()) {
+        // Once the owner has drawn itself (Qt does at this exposure): mapped without taking the
+        // activation (see the constructor), then put under the owner once mapped.
+        showOnOwnerExposed_ = false;
+        QTimer::singleShot(0, this, [this] {
+            placeOnce();
+            restackTo_ = Back::BelowOwner;
+            windowHandle()->installEventFilter(this);
+            show();
+        });
+    }
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
         restackTo_ != Back::None) {
         // The window manager mapped it as a window that did not take the activation: on top, or

@@ -25,6 +25,10 @@ public:
     // Wayland maps it anew, the one way there to bring it to the front and activate it.
     void showCentred();
 
+    // Shows the window as showCentred() does once the owner, shown already, is exposed, but under
+    // it, leaving it the activation: the owner draws first. On Wayland shows it at once.
+    void showUnderOwnerOnceExposed();
+
     // Controls, in creation order.
     QPushButton* Button1;
     QPlainTextEdit* Memo1;
@@ -44,6 +48,8 @@ private:
     void followOwnerToWorkspace();
     // Puts it back above or below the owner, as it was.
     void restack(bool aboveOwner);
+    // Centred on the primary screen, the first time.
+    void placeOnce();
 
     // Where it goes back, above or below the owner.
     enum class Back { None, BelowOwner, AboveOwner };
@@ -53,6 +59,7 @@ private:
     Back back_ = Back::None;       // while the owner is minimised; none when it was not shown
     Back restackTo_ = Back::None;  // once shown again, until it is mapped
     bool placed_ = false;
+    bool showOnOwnerExposed_ = false;
 };
 
 }  // namespace ziruded
