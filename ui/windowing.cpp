@@ -128,17 +128,15 @@ void watchWorkspace(QObject* owner, const QWidget* window, std::function<void()>
 void watchStacking(QWidget* window, const QWidget* other, std::function<void(bool above)> onOrder) {
     x11::Atoms* a = atoms();
     if (!a) return;
-    struct Asked {
-        std::optional<xcb_get_property_cookie_t> cookie;
-    };
-    x11::watchEvents(window, [window, other = QPointer<const QWidget>(other), a, asked = Asked{},
+    x11::watchEvents(window, [window, other = QPointer<const QWidget>(other), a,
+                              asked = std::optional<xcb_get_property_cookie_t>{},
                               onOrder = std::move(onOrder)](const xcb_generic_event_t& event) mutable {
         xcb_connection_t* connection = a->ewmh.connection;
         // The answer, once in: the X server sends it before the events that follow the request.
-        if (asked.cookie) {
+        if (asked) {
             void* reply = nullptr;
-            if (xcb_poll_for_reply(connection, asked.cookie->sequence, &reply, nullptr)) {
-                asked.cookie.reset();
+            if (xcb_poll_for_reply(connection, asked->sequence, &reply, nullptr)) {
+                asked.reset();
                 auto* order = static_cast<xcb_get_property_reply_t*>(reply);
                 if (!other) std::free(std::exchange(order, nullptr));
                 if (const auto above = order ? aboveIn(order, idOf(window), idOf(other)) : std::nullopt)
@@ -148,8 +146,8 @@ void watchStacking(QWidget* window, const QWidget* other, std::function<void(boo
         const auto* change = x11::asPropertyNotify(event);
         if (!change || change->atom != a->ewmh._NET_CLIENT_LIST_STACKING || change->window != a->root) return false;
         if (!window->isVisible() || !other || !window->internalWinId() || !other->internalWinId()) return false;
-        if (asked.cookie) xcb_discard_reply(connection, asked.cookie->sequence);  // a newer order comes
-        asked.cookie = xcb_ewmh_get_client_list_stacking(&a->ewmh, a->screen);
+        if (asked) xcb_discard_reply(connection, asked->sequence);  // a newer order comes
+        asked = xcb_ewmh_get_client_list_stacking(&a->ewmh, a->screen);
         xcb_flush(connection);
         return false;
     });
