@@ -160,6 +160,8 @@ bool Picture::x11BlitReady() {
     QWidget* window = this->window();
     const QWindow* handle = window->windowHandle();
     if (!handle || !handle->isExposed()) return false;
+    // The tile again only for another pixel ratio: its format is checked as Qt paints.
+    if (x11_ && tileRatio_ == devicePixelRatioF() && !x11_->failed()) return x11_->isFor(window->winId());
     const QImage& tile = tileForScreen();
     if (x11_) {
         if (!x11_->failed()) return x11_->isFor(window->winId());
