@@ -120,12 +120,14 @@ static int title_is(Window w, const char *wanted) {
 }
 
 /* Whether the pixel (x, y) of w shows rgb (0xRRGGBB); false while it cannot be read. */
-/* One channel of PIXEL, under MASK, as 8 bits: 0 and the channel's top value are 0 and 255. */
+/* One channel of PIXEL, under MASK, as 8 bits: its top 8 bits, or narrower ones spread over 0 to 255. */
 static unsigned long channel8(unsigned long pixel, unsigned long mask) {
     if (!mask) return 0;
-    int shift = 0;
+    int shift = 0, bits = 0;
     while (!(mask & 1)) { mask >>= 1; shift++; }
-    return ((pixel >> shift) & mask) * 255 / mask;
+    while (mask >> bits) bits++;
+    unsigned long value = (pixel >> shift) & mask;
+    return bits >= 8 ? value >> (bits - 8) : value * 255 / mask;
 }
 
 /* Whether the pixel (X, Y) of W shows RGB (0xRRGGBB), read through the window's visual at any depth. */

@@ -89,7 +89,8 @@ void Picture::paint(QPainter& painter, const QRegion& region) {
     // The tile at its device pixel, as the X11 copy puts it: no scaling on the way.
     const QTransform toDevice = painter.deviceTransform();
     const QRect at = tileAt(toDevice.map(QPointF(0, 0)), place_.topLeft());
-    painter.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted() * painter.worldTransform());
+    painter.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted() *
+                              painter.worldTransform());
     painter.drawImage(0, 0, tile);
 }
 
@@ -150,8 +151,8 @@ bool Picture::controlAbove(const QRect& device, QPointF origin) const {
     for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
         if (!siblings[i]->isWidgetType()) continue;
         const auto* control = static_cast<const QWidget*>(siblings[i]);
-        if (control->isVisible() && touched(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device))
-            return true;
+        if (!control->isVisible()) continue;
+        if (touched(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device)) return true;
     }
     return false;
 }

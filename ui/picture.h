@@ -16,8 +16,9 @@ QPixmap readBuiltInImage(const QString& file, const char* format);
 
 // The white play area and the moving picture on it, drawn unscaled at the top-left corner of
 // its place, the rest of its place white. On screen the place is a tile of whole device pixels,
-// at the device pixel nearest to the place's corner: every path draws that same tile there. The widget covers the play area and does not move:
-// moving the picture repaints just the pixels that change, without Qt's repaint of a moved widget.
+// at the device pixel nearest to the place's corner: every path draws that same tile there.
+// The widget covers the play area and does not move: moving the picture repaints just the
+// pixels that change, without Qt's repaint of a moved widget.
 // Emits clicked() for a left press and a release inside the picture.
 class Picture : public QWidget {
     Q_OBJECT

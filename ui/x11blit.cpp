@@ -29,13 +29,15 @@ constexpr std::array kFormats{
 };
 
 const PixelFormat* pixelFormatOf(QImage::Format format) {
-    const auto* f = std::find_if(kFormats.begin(), kFormats.end(), [format](const PixelFormat& p) { return p.format == format; });
+    const auto* f = std::find_if(kFormats.begin(), kFormats.end(),
+                                 [format](const PixelFormat& p) { return p.format == format; });
     return f == kFormats.end() ? nullptr : f;
 }
 
 // True when WINDOW's pixels are laid out as FORMAT lays out an image of WIDTH pixels a row in
 // memory: same depth, bits per pixel, masks, byte order and row padding.
-bool takesAsItIs(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format, int width, qsizetype bytesPerLine) {
+bool takesAsItIs(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format, int width,
+                 qsizetype bytesPerLine) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const auto hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? XCB_IMAGE_ORDER_LSB_FIRST
                                                                        : XCB_IMAGE_ORDER_MSB_FIRST;
@@ -52,7 +54,8 @@ bool takesAsItIs(xcb_connection_t* c, xcb_window_t window, const PixelFormat& fo
     const auto geometryCookie = xcb_get_geometry(c, window);
     const auto attributesCookie = xcb_get_window_attributes(c, window);
     const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
-    const XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
     if (!geometry || !attributes || geometry->depth != format.depth) return false;
     for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
         for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
@@ -131,7 +134,8 @@ void X11Blit::draw(std::span<const QRect> whites, const QRect& source, QPoint ta
         rects.append({static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
                       static_cast<std::uint16_t>(r.width()), static_cast<std::uint16_t>(r.height())});
     if (!rects.isEmpty())
-        sent(xcb_poly_fill_rectangle(connection_, window_, gc_, static_cast<std::uint32_t>(rects.size()), rects.constData())
+        sent(xcb_poly_fill_rectangle(connection_, window_, gc_, static_cast<std::uint32_t>(rects.size()),
+                                     rects.constData())
                  .sequence);
     if (!source.isEmpty())
         sent(xcb_copy_area(connection_, tile_, window_, gc_, static_cast<std::int16_t>(source.x()),

@@ -241,7 +241,8 @@ public:
     bool seen() const { return seen_; }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         const auto* error = static_cast<const xcb_generic_error_t*>(message);
-        if (eventType == "xcb_generic_event_t" && error->response_type == 0 && error->full_sequence == sequence_) seen_ = true;
+        if (eventType == "xcb_generic_event_t" && error->response_type == 0 && error->full_sequence == sequence_)
+            seen_ = true;
         return false;
     }
 
@@ -282,7 +283,8 @@ struct X11Moves {
 // the moves go through Qt's image of the window, which then follows every move, and the screen
 // stays right.
 void PlayAreaTest::itsOwnXErrorHandsTheMovesToQt() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("the moves go straight to the window only on X11");
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the moves go straight to the window only on X11");
     X11Moves run;
     QVERIFY(run.started());
 
@@ -300,15 +302,17 @@ void PlayAreaTest::itsOwnXErrorHandsTheMovesToQt() {
 // An error of a copy the X11 copy did not send, on the same connection (Qt's own, say), leaves
 // the moves going straight to the window.
 void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) QSKIP("the moves go straight to the window only on X11");
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the moves go straight to the window only on X11");
     X11Moves run;
     QVERIFY(run.started());
 
     // A copy from a drawable that does not exist: the server answers BadDrawable.
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, static_cast<xcb_window_t>(run.w.winId()), 0, nullptr);
-    const ErrorSeen error(xcb_copy_area(c, xcb_generate_id(c), static_cast<xcb_window_t>(run.w.winId()), gc, 0, 0, 0, 0, 1, 1).sequence);
+    const auto window = static_cast<xcb_window_t>(run.w.winId());
+    xcb_create_gc(c, gc, window, 0, nullptr);
+    const ErrorSeen error(xcb_copy_area(c, xcb_generate_id(c), window, gc, 0, 0, 0, 0, 1, 1).sequence);
     xcb_free_gc(c, gc);
     xcb_flush(c);
     QTRY_VERIFY_WITH_TIMEOUT((run.w.Timer1Timer(), error.seen()), 5000);
