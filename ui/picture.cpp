@@ -181,12 +181,14 @@ bool Picture::drawMoveOnX11(QPoint from) {
     if (!x11BlitReady()) return false;
     const QPointF origin = originInWindow();
     const QRect was = tileAt(origin, from), now = tileAt(origin, place_.topLeft());
-    const QRect changed = was | now;
-    // At the widget's edges Qt decides the pixels it shares with its neighbours; under a
+    const QRect inside = wholly(origin, rect(), tileRatio_);
+    const QRect changed = (was | now) & touched(origin, rect(), tileRatio_);
+    // Qt decides the pixels the widget shares with its neighbours at a fractional ratio; under a
     // control (the paddle mid-drag) Qt paints it, the control on top.
-    if (!wholly(origin, rect(), tileRatio_).contains(changed) || controlAbove(changed, origin)) return false;
-    const Bands whites = around(changed, now);
-    x11_->draw(whites, QRect(QPoint(), now.size()), now.topLeft());
+    if (!inside.contains(changed) || controlAbove(changed, origin)) return false;
+    const QRect shown = now & inside;
+    const Bands whites = around(changed, shown);
+    x11_->draw(whites, shown.translated(-now.topLeft()), shown.topLeft());
     imageLags_ = true;
     return true;
 }
