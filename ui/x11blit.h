@@ -2,7 +2,11 @@
 // Straight to an X11 window: the picture's tile kept in the X server in the window's own pixel
 // format and at its device pixel ratio, drawn with a copy there, and white fills. Qt's backing
 // store would send the changed pixels to its own server-side copy of the window first, then
-// copy them on: twice the work for the server, and more for the game.
+// copy them on: twice the work for the server, and more for the game (at QT_SCALE_FACTOR=2, 2.5
+// times the game's CPU, most of it filling, blitting and sending the repainted pixels).
+// Measured with bench/perf.sh at speed 10 (2 rounds of 10 s, medians, in turns with xref at the
+// same scale): the game's CPU 1.16 to 1.39 times xref's on every screen (96 dpi, scales 1.5 and
+// 2, 144 dpi, depths 16 and 30), the X server's 0.78 to 0.88 times.
 
 #include <QAbstractNativeEventFilter>
 #include <QImage>
