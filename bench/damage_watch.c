@@ -120,12 +120,26 @@ static int title_is(Window w, const char *wanted) {
 }
 
 /* Whether the pixel (x, y) of w shows rgb (0xRRGGBB); false while it cannot be read. */
+/* One channel of PIXEL, under MASK, as 8 bits: its top 8 bits, or narrower ones spread over 0 to 255. */
+static unsigned long channel8(unsigned long pixel, unsigned long mask) {
+    if (!mask) return 0;
+    int shift = 0, bits = 0;
+    while (!(mask & 1)) { mask >>= 1; shift++; }
+    while (mask >> bits) bits++;
+    unsigned long value = (pixel >> shift) & mask;
+    return bits >= 8 ? value >> (bits - 8) : value * 255 / mask;
+}
+
+/* Whether the pixel (X, Y) of W shows RGB (0xRRGGBB), read through the window's visual at any depth. */
 static int pixel_is(Window w, int x, int y, unsigned long rgb) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(dpy, w, &attributes)) return 0;
     XImage *img = XGetImage(dpy, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!img) return 0;
     unsigned long pixel = XGetPixel(img, 0, 0);
     XDestroyImage(img);
-    return (pixel & 0xffffffUL) == rgb;
+    const Visual *v = attributes.visual;
+    return (channel8(pixel, v->red_mask) << 16 | channel8(pixel, v->green_mask) << 8 | channel8(pixel, v->blue_mask)) == rgb;
 }
 
 static unsigned long window_pid(Window w) {

@@ -7,19 +7,27 @@
 # Wake-ups: voluntary and involuntary context switches of all the program's threads per second
 # of the window, which starts 1.5 s after the last input (at rest: the focus where it is at
 # start). Start-up is also compared with a bare Qt Widgets window showing one label
-# (bench/bare_label.cpp), built here. The arithmetic is tests/e2e/figures.py's, the display
-# and the processes tests/e2e/xsession.sh's; it stops with the reason when a step fails.
+# (bench/bare_label.cpp), built here. Then, screen after screen (a new Xvfb each), the game and
+# xref at speed 10 at the same scale (xref's third argument), in turns: scaled by Qt
+# (QT_SCALE_FACTOR 2 and 1.5), at 144 dpi (Xft.dpi), and at depths 16 and 30; and the game's
+# main window alone (bench/speed_window.cpp: a headless compositor has no seat for the speed
+# key) natively under a headless weston at scale 1 and 2, its CPU only. The arithmetic is
+# tests/e2e/figures.py's and bench/screens.py's, the display and the processes
+# tests/e2e/xsession.sh's; it stops with the reason when a step fails.
 #
-#   bash bench/perf.sh [--seconds N] [--rounds N] [--game PATH] [--self-test]
+#   bash bench/perf.sh [--seconds N] [--rounds N] [--screens LIST] [--game PATH] [--self-test]
 #
-#   --seconds N   length of each measured window (default 20)
-#   --rounds N    runs of each program at each speed, taken in turns (default 3)
-#   --game PATH   the program to compare (default BUILD/app/ziruded, built here)
-#   --self-test   run xref in both columns, to check the harness itself
+#   --seconds N     length of each measured window (default 20)
+#   --rounds N      runs of each program at each speed, taken in turns (default 3)
+#   --screens LIST  the screens to run, comma-separated (default all):
+#                   96dpi (with the speed 0, minimised and start-up figures), scale2, scale1.5,
+#                   dpi144, depth16, depth30, wayland1, wayland2
+#   --game PATH     the program to compare (default BUILD/app/ziruded, built here)
+#   --self-test     run xref in both columns, to check the harness itself
 #
-# BUILD is $BUILD_DIR or build/. Prints one table of medians; every run's raw figures go to
-# BUILD/bench-tools/perf.log. Not a test: nothing runs it but a person. The display is the
-# first free one from XS_DISPLAY_FROM (default 77) on.
+# BUILD is $BUILD_DIR or build/. Prints the table of medians at 96 dpi and one row per screen;
+# every run's raw figures go to BUILD/bench-tools/perf.log. Not a test: nothing runs it but a
+# person. The display is the first free one from XS_DISPLAY_FROM (default 77) on.
 set -euo pipefail
 
 # A desktop session has a D-Bus session bus, which Qt asks for at start-up (accessibility).
@@ -35,20 +43,23 @@ seconds=20
 rounds=3
 game=""
 self_test=0
+all_screens=96dpi,scale2,scale1.5,dpi144,depth16,depth30,wayland1,wayland2
+screens=$all_screens
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
+    --screens) screens=$2; shift 2 ;;
     --game) game=$2; shift 2 ;;
     --self-test) self_test=1; shift ;;
-    *) echo "usage: $0 [--seconds N] [--rounds N] [--game PATH] [--self-test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--seconds N] [--rounds N] [--screens LIST] [--game PATH] [--self-test]" >&2; exit 2 ;;
   esac
 done
 
 readonly settle_s=1       # after the first paint, before the speed key
 readonly speed_settle_s=1.5 # after the last input (speed key, activation), before the window opens
 readonly quit_timeout_s=15
-readonly probe=659,300,00ffff # a pixel inside the aqua side panel, in both programs
+readonly probe_at=(659 300) # a pixel inside the aqua side panel, in both programs, unscaled
 tools=$build/bench-tools
 log=$tools/perf.log
 
@@ -74,7 +85,7 @@ if [ $self_test -eq 1 ]; then
 elif [ -z "$game" ]; then
   game=$build/app/ziruded
   [ -f "$build/CMakeCache.txt" ] || cmake -S "$repo" -B "$build" -G Ninja
-  cmake --build "$build" --target ziruded
+  cmake --build "$build" --target ziruded speed_window
 fi
 if [ $self_test -eq 0 ]; then
   [ -x "$game" ] || xs_fail "no program at $game"
@@ -84,18 +95,32 @@ fi
 : >"$log"
 
 now() { "$tools/monotime"; }
+listed() { [[ ",$screens," == *",$1,"* ]]; }  # SCREEN
 has_line() { grep -q "^$2 " "$1" 2>/dev/null; }  # FILE WORD
 
 # --- the display ------------------------------------------------------------------------
 xs_open perf
-xs_start_display
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-xs_start_wm
 xs_log "$rounds rounds of $seconds s"
+game_env=()   # the game's environment on this screen
+scale=1       # device pixels per pixel on this screen: xref's third argument
+
+# A new Xvfb with a screen of XS_SCREEN (WIDTHxHEIGHTxDEPTH) and openbox, the previous ones ended;
+# DPI, when given, is the desktop's font resolution (Xft.dpi).
+open_screen() {  # [DPI]
+  [ -z "$XS_WM_PID" ] || xs_end "$XS_WM_PID"
+  [ -z "$XS_XVFB_PID" ] || xs_end "$XS_XVFB_PID"
+  XS_WM_PID="" XS_XVFB_PID=""
+  xs_start_display
+  [ -z "${1:-}" ] || echo "Xft.dpi: $1" | xrdb -merge || xs_fail "xrdb cannot set Xft.dpi"
+  xs_start_wm
+}
 
 # Starts damage_watch for the window titled TITLE; sets WATCH (what it prints) and WATCH_PID.
 start_watch() {  # TAG TITLE
+  local probe
+  probe=$(awk -v x="${probe_at[0]}" -v y="${probe_at[1]}" -v s="$scale" 'BEGIN { printf "%d,%d,00ffff", x * s, y * s }')
   xs_launch "$tools/damage_watch" --name "$2" --probe "$probe" --timeout 30
   WATCH=$XS_LOG WATCH_PID=$XS_PID
   xs_poll 10 has_line "$WATCH" ready || xs_fail "$1: damage_watch did not start (see $WATCH)"
@@ -133,9 +158,9 @@ run_one() {
 
   start_watch "$tag" "$title"
   if [ "$kind" = game ]; then
-    xs_launch "$tools/monotime" -o "$launch" "$game"
+    xs_launch /usr/bin/env "${game_env[@]}" "$tools/monotime" -o "$launch" "$game"
   else
-    xs_launch "$tools/monotime" -o "$launch" "$tools/xref" $((seconds + settle_s + 4)) "$level"
+    xs_launch "$tools/monotime" -o "$launch" "$tools/xref" $((seconds + settle_s + 4)) "$level" "$scale"
   fi
   local pid=$XS_PID out=$XS_LOG
   xs_poll 30 has_line "$WATCH" paint || xs_fail "$tag: no first paint seen (see $WATCH, $out)"
@@ -200,16 +225,82 @@ run_bare() {
 }
 
 # --- the runs, in turns -----------------------------------------------------------------
-for ((round = 1; round <= rounds; round++)); do
-  run_bare "$round"
-  for speed in 10 0 min; do
+# At 96 dpi and 24 bits: every speed, start-up and wake-ups.
+if listed 96dpi; then
+  XS_SCREEN=1280x1024x24 open_screen
+  for ((round = 1; round <= rounds; round++)); do
+    run_bare "$round"
+    for speed in 10 0 min; do
+      order=(0 1)
+      [ $((round % 2)) -eq 1 ] || order=(1 0)
+      for i in "${order[@]}"; do run_one "${names[i]}" "${kinds[i]}" "$speed" "$round"; done
+    done
+  done
+fi
+
+# Each other X11 screen: NAME|XS_SCREEN|the game's environment|Xft.dpi|xref's scale.
+x11_screens=(
+  "scale2|2560x1600x24|QT_SCALE_FACTOR=2||2"
+  "scale1.5|1920x1200x24|QT_SCALE_FACTOR=1.5||1.5"
+  "dpi144|1920x1200x24||144|1.5"
+  "depth16|1280x1024x16|||1"
+  "depth30|1280x1024x30|||1"
+)
+for row in "${x11_screens[@]}"; do
+  # shellcheck disable=SC2034 # XS_SCREEN is xs_start_display's
+  IFS='|' read -r name XS_SCREEN env dpi scale <<<"$row"
+  listed "$name" || continue
+  game_env=()
+  [ -z "$env" ] || game_env=("$env")
+  open_screen "$dpi"
+  for ((round = 1; round <= rounds; round++)); do
     order=(0 1)
     [ $((round % 2)) -eq 1 ] || order=(1 0)
-    for i in "${order[@]}"; do run_one "${names[i]}" "${kinds[i]}" "$speed" "$round"; done
+    for i in "${order[@]}"; do run_one "$name:${names[i]}" "${kinds[i]}" 10 "$round"; done
   done
 done
+game_env=() scale=1
+[ -z "$XS_WM_PID" ] || xs_end "$XS_WM_PID"
+[ -z "$XS_XVFB_PID" ] || xs_end "$XS_XVFB_PID"
 
-# --- the table --------------------------------------------------------------------------
-table=$(figures table "$log" --columns "${names[@]}" \
-  --title "Medians of $rounds runs each, ${seconds} s windows, Xvfb $DISPLAY $XS_SCREEN + openbox")
+# Natively on Wayland, under a headless weston (no rendering) at scale 1 and 2: the CPU of the
+# game's main window alone at speed 10, over the same window of time.
+run_wayland() {  # NAME SCALE ROUND
+  local tag=$1:speed_window-s10-r$3 socket=wayland-perf-$$
+  mkdir -p "$XS_DIR/runtime" && chmod 700 "$XS_DIR/runtime"
+  XDG_RUNTIME_DIR=$XS_DIR/runtime weston --backend=headless-backend.so --scale="$2" --width=2600 --height=1700 \
+    --no-config --idle-time=0 --socket="$socket" --log="$XS_DIR/weston-$tag.log" >/dev/null 2>&1 &
+  local weston=$!
+  xs_track "$weston"
+  xs_poll 30 test -S "$XS_DIR/runtime/$socket" || xs_fail "$tag: weston did not start (see $XS_DIR/weston-$tag.log)"
+  XDG_RUNTIME_DIR=$XS_DIR/runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
+    xs_launch "$build/bench/speed_window" 10
+  local pid=$XS_PID
+  sleep $((settle_s + 1))
+  figures snapshot "$pid" "$weston" >"$XS_DIR/$tag.before" || ended_early "$tag" "$pid"
+  sleep "$seconds"
+  figures snapshot "$pid" "$weston" >"$XS_DIR/$tag.after" || ended_early "$tag" "$pid"
+  xs_end "$pid"
+  xs_end "$weston"
+  local line
+  line="$tag $(/usr/bin/python3 "$repo/bench/screens.py" cpu "$XS_DIR/$tag.before" "$XS_DIR/$tag.after")" ||
+    xs_fail "$tag: no figures"
+  echo "$line" >>"$log"
+  xs_log "$line"
+}
+if [ $self_test -eq 0 ]; then
+  for name in wayland1 wayland2; do
+    listed "$name" || continue
+    for ((round = 1; round <= rounds; round++)); do run_wayland "$name" "${name#wayland}" "$round"; done
+  done
+fi
+
+# --- the tables -------------------------------------------------------------------------
+table=""
+if listed 96dpi; then
+  table=$(figures table "$log" --columns "${names[@]}" \
+    --title "Medians of $rounds runs each, ${seconds} s windows, Xvfb 1280x1024x24 + openbox")
+fi
+table+=$'\n'$(/usr/bin/python3 "$repo/bench/screens.py" table "$log" --columns "${names[@]}" \
+  --screens ${screens//,/ } --title "Speed 10 on every screen, medians of $rounds runs of ${seconds} s")
 printf '%s\nRaw figures per run: %s\n' "$table" "$log" | tee -a "$log"

@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QVarLengthArray>
 #include <QWindow>
+#include <QtMath>
+#include <cmath>
+#include <utility>
 
 #include "x11blit.h"
 
@@ -36,17 +39,59 @@ void Picture::loadFor(qreal ratio) {
     pixmap_.setDevicePixelRatio(sharp ? 2 : 1);
 }
 
-const QPixmap& Picture::pixmapForScreen() {
-    if ((devicePixelRatioF() > 1.5) != (pixmap_.devicePixelRatio() > 1.5)) loadFor(devicePixelRatioF());
-    return pixmap_;
+namespace {
+
+// The format of WINDOW's pixels in Qt's image of it without the alpha channel, so that the tile
+// goes there as it is; plain opaque 32-bit pixels where that image is not there yet.
+QImage::Format tileFormat(const QWidget* window) {
+    QBackingStore* store = window->backingStore();
+    const QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return QImage::Format_RGB32;
+    switch (const QImage::Format format = static_cast<const QImage*>(device)->format()) {
+    case QImage::Format_A2RGB30_Premultiplied: return QImage::Format_RGB30;
+    case QImage::Format_A2BGR30_Premultiplied: return QImage::Format_BGR30;
+    default:
+        return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha ? QImage::Format_RGB32 : format;
+    }
 }
 
+}  // namespace
+
+const QImage& Picture::tileForScreen() {
+    const qreal ratio = devicePixelRatioF();
+    const QImage::Format format = tileFormat(window());
+    if (!tile_.isNull() && tileRatio_ == ratio && tile_.format() == format) return tile_;
+    if ((ratio > 1.5) != (pixmap_.devicePixelRatio() > 1.5)) loadFor(ratio);
+    QImage tile(qCeil(place_.width() * ratio), qCeil(place_.height() * ratio), format);
+    tile.fill(Qt::white);
+    tile.setDevicePixelRatio(ratio);
+    QPainter(&tile).drawPixmap(0, 0, pixmap_);
+    tile.setDevicePixelRatio(1);
+    tile_ = std::move(tile);
+    tileRatio_ = ratio;
+    x11_.reset();  // its tile is the old one
+    x11TriedFor_ = 0;
+    return tile_;
+}
+
+QRect Picture::tileAt(QPointF origin, QPoint topLeft) const {
+    const QPointF corner = origin + QPointF(topLeft) * tileRatio_;
+    return {QPoint(qRound(corner.x()), qRound(corner.y())), tile_.size()};
+}
+
+QPointF Picture::originInWindow() const { return QPointF(mapTo(window(), QPoint())) * devicePixelRatioF(); }
+
 void Picture::paint(QPainter& painter, const QRegion& region) {
-    const QPixmap& pixmap = pixmapForScreen();
+    const QImage& tile = tileForScreen();
     for (const QRect& r : region) painter.fillRect(r, Qt::white);
-    if (!region.intersects(place_)) return;
+    if (!region.intersects(place_.adjusted(-1, -1, 1, 1))) return;
     painter.setClipRegion(region);
-    painter.drawPixmap(place_.topLeft(), pixmap);
+    // The tile at its device pixel, as the X11 copy puts it: no scaling on the way.
+    const QTransform toDevice = painter.deviceTransform();
+    const QRect at = tileAt(toDevice.map(QPointF(0, 0)), place_.topLeft());
+    painter.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * toDevice.inverted() *
+                              painter.worldTransform());
+    painter.drawImage(0, 0, tile);
 }
 
 void Picture::paintEvent(QPaintEvent* event) {
@@ -56,9 +101,12 @@ void Picture::paintEvent(QPaintEvent* event) {
 
 void Picture::moveTo(QPoint topLeft) {
     if (place_.topLeft() == topLeft) return;
-    const QRect changed = (place_ | QRect(topLeft, place_.size())) & rect();
+    const QRect before = place_;
     place_.moveTopLeft(topLeft);
-    if (!drawMoveOnX11(changed)) repaint(changed);  // Qt paints the controls above it too
+    // A pixel more around at a fractional ratio: the tile may reach past the place's device edges.
+    const int margin = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
+    const QRect changed = (before | place_).adjusted(-margin, -margin, margin, margin) & rect();
+    if (!drawMoveOnX11(before.topLeft())) repaint(changed);  // Qt paints the controls above it too
     if (QAccessible::isActive()) {  // as a moved widget would tell screen readers
         QAccessibleEvent moved(this, QAccessible::LocationChanged);
         QAccessible::updateAccessibility(&moved);
@@ -84,15 +132,27 @@ Bands around(const QRect& whole, const QRect& hole) {
     return bands;
 }
 
+// The device pixels a rectangle of logical pixels at ORIGIN touches, at RATIO.
+QRect touched(QPointF origin, const QRect& r, qreal ratio) {
+    return QRectF(origin + QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+}
+
+// The device pixels wholly inside a rectangle of logical pixels at ORIGIN, at RATIO.
+QRect wholly(QPointF origin, const QRect& r, qreal ratio) {
+    const QPointF from = origin + QPointF(r.topLeft()) * ratio;
+    const QPointF to = from + QPointF(r.width(), r.height()) * ratio;
+    return {QPoint(qCeil(from.x()), qCeil(from.y())), QPoint(qFloor(to.x()) - 1, qFloor(to.y()) - 1)};
+}
+
 }  // namespace
 
-bool Picture::controlAbove(const QRect& r) const {
-    const QRect inParent = r.translated(pos());
+bool Picture::controlAbove(const QRect& device, QPointF origin) const {
     const QObjectList& siblings = parentWidget()->children();  // in stacking order, bottom first
     for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
         if (!siblings[i]->isWidgetType()) continue;
         const auto* control = static_cast<const QWidget*>(siblings[i]);
-        if (control->isVisible() && control->geometry().intersects(inParent)) return true;
+        if (!control->isVisible()) continue;
+        if (touched(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device)) return true;
     }
     return false;
 }
@@ -101,6 +161,9 @@ bool Picture::x11BlitReady() {
     QWidget* window = this->window();
     const QWindow* handle = window->windowHandle();
     if (!handle || !handle->isExposed()) return false;
+    // The tile again only for another pixel ratio: its format is checked as Qt paints.
+    if (x11_ && tileRatio_ == devicePixelRatioF() && !x11_->failed()) return x11_->isFor(window->winId());
+    const QImage& tile = tileForScreen();
     if (x11_) {
         if (!x11_->failed()) return x11_->isFor(window->winId());
         x11_.reset();  // for good: the backing store draws from now on, and shows all again
@@ -110,22 +173,22 @@ bool Picture::x11BlitReady() {
     }
     if (x11TriedFor_ == window->winId()) return false;  // this window cannot
     x11TriedFor_ = window->winId();
-    if (devicePixelRatioF() != 1.0) return false;  // device pixels are not the widget's
-    QImage tile(place_.size(), QImage::Format_RGB32);
-    tile.fill(Qt::white);
-    QPainter(&tile).drawPixmap(0, 0, pixmapForScreen());
     x11_ = X11Blit::create(window, tile);
     return x11_ != nullptr;
 }
 
-bool Picture::drawMoveOnX11(const QRect& changed) {
-    // A control over the move (the paddle mid-drag): Qt paints it, the control on top.
-    if (!x11BlitReady() || controlAbove(changed)) return false;
-    const QPoint offset = mapTo(window(), QPoint());
-    const QRect shown = place_ & rect();
-    Bands whites = around(changed, shown);
-    for (QRect& white : whites) white.translate(offset);
-    x11_->draw(whites, shown.translated(-place_.topLeft()), shown.topLeft() + offset);
+bool Picture::drawMoveOnX11(QPoint from) {
+    if (!x11BlitReady()) return false;
+    const QPointF origin = originInWindow();
+    const QRect was = tileAt(origin, from), now = tileAt(origin, place_.topLeft());
+    const QRect inside = wholly(origin, rect(), tileRatio_);
+    const QRect changed = (was | now) & touched(origin, rect(), tileRatio_);
+    // Qt decides the pixels the widget shares with its neighbours at a fractional ratio; under a
+    // control (the paddle mid-drag) Qt paints it, the control on top.
+    if (!inside.contains(changed) || controlAbove(changed, origin)) return false;
+    const QRect shown = now & inside;
+    const Bands whites = around(changed, shown);
+    x11_->draw(whites, shown.translated(-now.topLeft()), shown.topLeft());
     imageLags_ = true;
     return true;
 }

@@ -15,8 +15,10 @@ class X11Blit;
 QPixmap readBuiltInImage(const QString& file, const char* format);
 
 // The white play area and the moving picture on it, drawn unscaled at the top-left corner of
-// its place, the rest of its place white. The widget covers the play area and does not move:
-// moving the picture repaints just the pixels that change, without Qt's repaint of a moved widget.
+// its place, the rest of its place white. On screen the place is a tile of whole device pixels,
+// at the device pixel nearest to the place's corner: every path draws that same tile there.
+// The widget covers the play area and does not move: moving the picture repaints just the
+// pixels that change, without Qt's repaint of a moved widget.
 // Emits clicked() for a left press and a release inside the picture.
 class Picture : public QWidget {
     Q_OBJECT
@@ -40,6 +42,9 @@ public:
     // Qt shows the window from that image (an expose), after any move the expose brings.
     void refreshBackingStore();
 
+    // The X11 copy in use, if any.
+    const X11Blit* x11Copy() const { return x11_.get(); }
+
     // Qt pairs double clicks across a whole window; the game counts a double click only
     // when its first press was on the play area itself. Set before each press arrives.
     void setPairedWithPlayArea(bool paired) { pairedWithPlayArea_ = paired; }
@@ -55,20 +60,29 @@ protected:
 
 private:
     void loadFor(qreal ratio);
-    // The picture for the screen the widget is on now: it may have moved to another pixel ratio.
-    const QPixmap& pixmapForScreen();
-    // Paints `region` of the widget: white, and the picture where it is.
+    // The place drawn in device pixels in the format of the window's pixels, for the pixel
+    // ratio of the screen the widget is on now.
+    const QImage& tileForScreen();
+    // The tile's device pixels for the place at TOPLEFT, ORIGIN being the widget's top-left
+    // corner in device pixels.
+    QRect tileAt(QPointF origin, QPoint topLeft) const;
+    // The widget's top-left corner in device pixels of its window.
+    QPointF originInWindow() const;
+    // Paints `region` of the widget: white, and the tile where it is.
     void paint(QPainter& painter, const QRegion& region);
-    // Whether a control stacked above the picture covers part of R (widget coordinates).
-    bool controlAbove(const QRect& r) const;
+    // Whether a control stacked above the picture touches DEVICE, device pixels of the window
+    // in which the widget's top-left corner is at ORIGIN.
+    bool controlAbove(const QRect& device, QPointF origin) const;
     // The X11 drawing for this window, made at the first exposed move; false where it cannot
     // be exact, and for good once the X server refused one of its requests.
     bool x11BlitReady();
-    // Draws the move over CHANGED straight on the X11 window; false when it cannot.
-    bool drawMoveOnX11(const QRect& changed);
+    // Draws the move from FROM to the place straight on the X11 window; false when it cannot.
+    bool drawMoveOnX11(QPoint from);
 
     QString file_;
     QPixmap pixmap_;
+    QImage tile_;
+    qreal tileRatio_ = 1;
     std::unique_ptr<X11Blit> x11_;
     WId x11TriedFor_ = 0;
     bool imageLags_ = false;  // moves drawn straight on the window since Qt's image was painted

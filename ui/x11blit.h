@@ -1,14 +1,19 @@
 #pragma once
-// Straight to an X11 window: the picture's tile kept in the X server, drawn with a copy there,
-// and white fills. Qt's backing store would send the changed pixels to its own server-side copy
-// of the window first, then copy them on: twice the work for the server, and more for the game.
-// Measured with bench/perf.sh at speed 10 (3 rounds of 20 s, medians, in turns with xref): the
-// game's CPU 1.28 times xref's with it, 2.69 times without it; the X server's 0.69 and 1.24 times.
+// Straight to an X11 window: the picture's tile kept in the X server in the window's own pixel
+// format and at its device pixel ratio, drawn with a copy there, and white fills. Qt's backing
+// store would send the changed pixels to its own server-side copy of the window first, then
+// copy them on: twice the work for the server, and more for the game (at QT_SCALE_FACTOR=2, 2.5
+// times the game's CPU, most of it filling, blitting and sending the repainted pixels).
+// Measured with bench/perf.sh at speed 10 (2 rounds of 10 s, medians, in turns with xref at the
+// same scale): the game's CPU 1.16 to 1.39 times xref's on every screen (96 dpi, scales 1.5 and
+// 2, 144 dpi, depths 16 and 30), the X server's 0.78 to 0.88 times.
 
 #include <QAbstractNativeEventFilter>
 #include <QImage>
 #include <QRect>
 #include <QWidget>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <xcb/xproto.h>
@@ -20,22 +25,22 @@ namespace ziruded {
 class X11Blit : public QAbstractNativeEventFilter {
 public:
     // For WINDOW, a top-level widget with its native window: null unless the game runs on X11
-    // and that window takes TILE's pixels as they are (opaque 32-bit pixels, 0xffRRGGBB, in the
-    // byte order of this machine, to a window 24 bits deep), so the same bytes can go to Qt's
-    // image and to X.
+    // and TILE's bytes are pixels of that window as they are (a true-colour visual of depth 15,
+    // 16, 24 or 30 whose masks are the image format's, in the byte order of this machine).
     static std::unique_ptr<X11Blit> create(QWidget* window, const QImage& tile);
     ~X11Blit() override;
     X11Blit(const X11Blit&) = delete;
     X11Blit& operator=(const X11Blit&) = delete;
 
     bool isFor(WId window) const { return window == window_; }
+    xcb_pixmap_t tile() const { return tile_; }
 
-    // Whether the X server refused a copy or a fill since creation: the window may be showing
-    // anything there, and the next draw would fare no better.
+    // Whether the X server refused one of this copy's own requests since creation: the window
+    // may be showing anything there, and the next draw would fare no better.
     bool failed() const { return failed_; }
 
-    // In window pixels: fills WHITES with white, then copies SOURCE of the tile to TARGET, and
-    // sends both at once.
+    // In device pixels of the window: fills WHITES with white, then copies SOURCE of the tile
+    // to TARGET, and sends both at once.
     void draw(std::span<const QRect> whites, const QRect& source, QPoint target);
 
     // Notes the server's errors: they come back as events, after the requests that caused them.
@@ -43,11 +48,16 @@ public:
 
 private:
     X11Blit(xcb_connection_t* connection, xcb_window_t window);
+    void sent(std::uint32_t sequence);
+    bool ownRequest(std::uint32_t sequence) const;
 
     xcb_connection_t* connection_;
     xcb_window_t window_;
     xcb_pixmap_t tile_ = XCB_NONE;
     xcb_gcontext_t gc_ = XCB_NONE;
+    // The last requests sent, by sequence number: an error comes back within a few draws.
+    std::array<std::uint32_t, 64> sent_{};
+    std::size_t nextSent_ = 0;
     bool failed_ = false;
 };
 

@@ -5,12 +5,14 @@
 // and nothing is left behind. At one device pixel per pixel and true colour the play area is
 // also checked against a plain reference: white, the angel's bitmap drawn unscaled at the
 // picture's place, cut at the play area's edges and under the controls that lie over it.
+#include <QAbstractNativeEventFilter>
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <cstdint>
 #include <tuple>
 #include <utility>
 #include <xcb/xcb.h>
@@ -19,6 +21,7 @@
 #include "picture.h"
 #include "rules.h"
 #include "speedbar.h"
+#include "x11blit.h"
 #include "vimbal.h"
 #include "window_fixture.h"
 
@@ -51,14 +54,15 @@ struct Screen {
         const QRectF client(QPointF(w.ClientArea->mapTo(&w, QPoint(0, 0))) * ratio, QSizeF(w.ClientArea->size()) * ratio);
         return client.toAlignedRect() & window.rect();
     }
+    // Qt's image of the window, its backing store.
+    QImage qtImage() const {
+        QImage copy = static_cast<const QImage*>(w.backingStore()->paintDevice())->copy();
+        copy.setDevicePixelRatio(w.devicePixelRatioF());
+        return copy;
+    }
     QImage windowShown() const {
         // Offscreen the backing store is the screen; on Wayland it is what the compositor is given.
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            auto* image = static_cast<QImage*>(w.backingStore()->paintDevice());
-            QImage copy = image->copy();
-            copy.setDevicePixelRatio(w.devicePixelRatioF());
-            return copy;
-        }
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return qtImage();
         QImage shot = w.screen()->grabWindow(w.winId()).toImage();
         shot.setDevicePixelRatio(w.devicePixelRatioF());
         return shot;
@@ -122,7 +126,8 @@ private slots:
     void playAreaTickByTick();
     void movesWhileUnseenShowOnReturn();
     void movesWhileCoveredShowOnUncover();
-    void anXErrorHandsTheMovesToQt();
+    void itsOwnXErrorHandsTheMovesToQt();
+    void anotherCopysXErrorKeepsTheMovesOnX11();
 };
 
 void PlayAreaTest::playAreaTickByTick_data() {
@@ -168,6 +173,8 @@ void PlayAreaTest::playAreaTickByTick() {
         QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1, picture at %2,%3").arg(tick).arg(at.Left).arg(at.Top)));
     }
     QVERIFY2(underPanel1 && underPanel2, "the run never took the picture under both panels");
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QVERIFY2(w.Image1->x11Copy(), "the moves never went straight to the X window on this screen");
     if (dragging) QVERIFY2(underPaddle, "the drags never put the paddle over the picture");
 }
 
@@ -220,38 +227,100 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     QVERIFY(screen.showsTheBoard(QStringLiteral("uncovered")));
 }
 
-// Once the X server refuses a copy, the moves go through Qt's image of the window, which then
-// follows every move, and the screen stays right.
-void PlayAreaTest::anXErrorHandsTheMovesToQt() {
-    Tvimbals w(nullptr, &testing::stoppedClock);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || w.devicePixelRatioF() != 1.0 ||
-        w.screen()->depth() != 24)
-        QSKIP("the moves go straight to the window only on X11, at 24 bits and one device pixel per pixel");
+namespace {
+
+// Notes whether the X server's error for request SEQUENCE has come back to the application.
+class ErrorSeen : public QAbstractNativeEventFilter {
+public:
+    explicit ErrorSeen(std::uint32_t sequence) : sequence_(sequence) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~ErrorSeen() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    ErrorSeen(const ErrorSeen&) = delete;
+    ErrorSeen& operator=(const ErrorSeen&) = delete;
+    bool seen() const { return seen_; }
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        const auto* error = static_cast<const xcb_generic_error_t*>(message);
+        if (eventType == "xcb_generic_event_t" && error->response_type == 0 && error->full_sequence == sequence_)
+            seen_ = true;
+        return false;
+    }
+
+private:
+    std::uint32_t sequence_;
+    bool seen_ = false;
+};
+
+}  // namespace
+
+// A window whose moves go straight to the X window, with Qt's image of it behind.
+struct X11Moves {
+    Tvimbals w{nullptr, &testing::stoppedClock};
     Screen screen{w};
-    const auto imageShowsThePicture = [&] {
-        const auto* image = static_cast<const QImage*>(w.backingStore()->paintDevice());
-        const QRect play = kPlayArea.translated(w.ClientArea->mapTo(&w, QPoint(0, 0)));
-        const Placed at = w.board().Image1;
-        return image->copy(play).convertToFormat(QImage::Format_RGB32) == reference(screen.angel, {at.Left, at.Top}, {});
-    };
-    w.ScrollBar1->setValue(10);
-    for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
-    QVERIFY(screen.showsTheBoard(QStringLiteral("before the error")));
-    QVERIFY2(!imageShowsThePicture(), "the moves did not go straight to the window: nothing to fall back from");
+
+    // Shown, at speed 10, a few ticks on: the moves went to the window, not through Qt's image.
+    bool started() {
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w)) return false;
+        w.ScrollBar1->setValue(10);
+        for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
+        if (!screen.showsTheBoard(QStringLiteral("before the error"))) return false;
+        if (!w.Image1->x11Copy()) return fails("no X11 copy on this screen");
+        return !imageFollows() || fails("the moves did not go straight to the window");
+    }
+    // Whether Qt's image of the window shows what a fresh render shows.
+    bool imageFollows() const {
+        const auto [image, fresh] = screen.clients(screen.qtImage(), screen.rendered());
+        return image == fresh;
+    }
+    static bool fails(const char* why) {
+        qWarning("%s", why);
+        return false;
+    }
+};
+
+// Once the X server refuses one of the X11 copy's own requests (its tile gone behind its back),
+// the moves go through Qt's image of the window, which then follows every move, and the screen
+// stays right.
+void PlayAreaTest::itsOwnXErrorHandsTheMovesToQt() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the moves go straight to the window only on X11");
+    X11Moves run;
+    QVERIFY(run.started());
+
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_free_pixmap(c, run.w.Image1->x11Copy()->tile());
+    xcb_flush(c);
+    QTRY_VERIFY_WITH_TIMEOUT((run.w.Timer1Timer(), run.w.Image1->x11Copy() == nullptr), 5000);
+    for (int tick = 0; tick < 20; ++tick) {
+        run.w.Timer1Timer();
+        QVERIFY(run.imageFollows());
+        QVERIFY(run.screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
+    }
+}
+
+// An error of a copy the X11 copy did not send, on the same connection (Qt's own, say), leaves
+// the moves going straight to the window.
+void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("the moves go straight to the window only on X11");
+    X11Moves run;
+    QVERIFY(run.started());
 
     // A copy from a drawable that does not exist: the server answers BadDrawable.
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11->connection();
-    xcb_copy_area(c, xcb_generate_id(c), static_cast<xcb_window_t>(w.winId()),
-                  xcb_setup_roots_iterator(xcb_get_setup(c)).data->default_colormap, 0, 0, 0, 0, 1, 1);
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const auto window = static_cast<xcb_window_t>(run.w.winId());
+    xcb_create_gc(c, gc, window, 0, nullptr);
+    const ErrorSeen error(xcb_copy_area(c, xcb_generate_id(c), window, gc, 0, 0, 0, 0, 1, 1).sequence);
+    xcb_free_gc(c, gc);
     xcb_flush(c);
-    QTRY_VERIFY_WITH_TIMEOUT((w.Timer1Timer(), imageShowsThePicture()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((run.w.Timer1Timer(), error.seen()), 5000);
     for (int tick = 0; tick < 20; ++tick) {
-        w.Timer1Timer();
-        QVERIFY(imageShowsThePicture());
-        QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
+        run.w.Timer1Timer();
+        QVERIFY(run.w.Image1->x11Copy() && !run.w.Image1->x11Copy()->failed());
+        QVERIFY2(!run.imageFollows(), "the moves went through Qt's image");
+        QVERIFY(run.screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
     }
 }
 
