@@ -142,14 +142,14 @@ void PlayAreaTest::playAreaTickByTick() {
     QFETCH(int, ticks);
     QFETCH(bool, dragging);
 
-    Tvimbals w(nullptr, &testing::stoppedClock);
+    Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
     QVERIFY(!screen.angel.isNull());
     w.ScrollBar1->setValue(speed);
     emit w.Panel3->dragMovedTo({paddleLeft, 472});
-    w.Timer1Timer();  // the paddle back on its row
+    QVERIFY(testing::TimerProbe::tick(w));  // the paddle back on its row
     QVERIFY(screen.showsTheBoard(QStringLiteral("at start")));
 
     bool underPanel1 = false, underPanel2 = false, underPaddle = false;
@@ -159,7 +159,7 @@ void PlayAreaTest::playAreaTickByTick() {
             QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1, after a drag").arg(tick)));
         }
         const QRect paddleBefore = w.Panel3->geometry();
-        w.Timer1Timer();
+        QVERIFY(testing::TimerProbe::tick(w));
         const Placed at = w.board().Image1;
         const QRect picture(at.Left, at.Top, 73, 93);
         underPanel1 |= picture.intersects(w.Panel1->geometry());
@@ -174,23 +174,23 @@ void PlayAreaTest::playAreaTickByTick() {
 // The picture moves while the window cannot show it: when the window shows again, the picture
 // is where it is, with no trace elsewhere.
 void PlayAreaTest::movesWhileUnseenShowOnReturn() {
-    Tvimbals w(nullptr, &testing::stoppedClock);
+    Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
     w.ScrollBar1->setValue(10);
-    for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
+    for (int tick = 0; tick < 3; ++tick) QVERIFY(testing::TimerProbe::tick(w));
     QVERIFY(screen.showsTheBoard(QStringLiteral("before hiding")));
 
     w.hide();
     QTRY_VERIFY(!w.windowHandle()->isExposed());
-    for (int tick = 0; tick < 5; ++tick) w.Timer1Timer();
+    testing::TimerProbe::runFor(w, 50);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const Placed at = w.board().Image1;
     QCOMPARE(w.Image1->place().topLeft(), QPoint(at.Left, at.Top));
     QVERIFY(screen.showsTheBoard(QStringLiteral("shown again")));
-    w.Timer1Timer();  // and the next move starts from there
+    QVERIFY(testing::TimerProbe::tick(w));  // and the next move starts from there
     QVERIFY(screen.showsTheBoard(QStringLiteral("the next tick")));
 }
 
@@ -199,12 +199,12 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
 void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("only an X server without a compositor loses the pixels of a covered window");
-    Tvimbals w(nullptr, &testing::stoppedClock);
+    Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
     w.ScrollBar1->setValue(10);
-    w.Timer1Timer();
+    QVERIFY(testing::TimerProbe::tick(w));
     QVERIFY(screen.showsTheBoard(QStringLiteral("before covering")));
 
     QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -215,7 +215,7 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
     const QPoint middle = kPlayArea.center() * w.devicePixelRatioF();
     QTRY_COMPARE(screen.shown().pixelColor(screen.clientIn(screen.shown()).topLeft() + middle), QColor(Qt::black));
-    for (int tick = 0; tick < 5; ++tick) w.Timer1Timer();
+    for (int tick = 0; tick < 5; ++tick) QVERIFY(testing::TimerProbe::tick(w));
     cover.hide();
     QVERIFY(screen.showsTheBoard(QStringLiteral("uncovered")));
 }
@@ -223,7 +223,7 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
 // Once the X server refuses a copy, the moves go through Qt's image of the window, which then
 // follows every move, and the screen stays right.
 void PlayAreaTest::anXErrorHandsTheMovesToQt() {
-    Tvimbals w(nullptr, &testing::stoppedClock);
+    Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     if (QGuiApplication::platformName() != QLatin1String("xcb") || w.devicePixelRatioF() != 1.0 ||
@@ -237,7 +237,7 @@ void PlayAreaTest::anXErrorHandsTheMovesToQt() {
         return image->copy(play).convertToFormat(QImage::Format_RGB32) == reference(screen.angel, {at.Left, at.Top}, {});
     };
     w.ScrollBar1->setValue(10);
-    for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
+    for (int tick = 0; tick < 3; ++tick) QVERIFY(testing::TimerProbe::tick(w));
     QVERIFY(screen.showsTheBoard(QStringLiteral("before the error")));
     QVERIFY2(!imageShowsThePicture(), "the moves did not go straight to the window: nothing to fall back from");
 
@@ -247,9 +247,9 @@ void PlayAreaTest::anXErrorHandsTheMovesToQt() {
     xcb_copy_area(c, xcb_generate_id(c), static_cast<xcb_window_t>(w.winId()),
                   xcb_setup_roots_iterator(xcb_get_setup(c)).data->default_colormap, 0, 0, 0, 0, 1, 1);
     xcb_flush(c);
-    QTRY_VERIFY_WITH_TIMEOUT((w.Timer1Timer(), imageShowsThePicture()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(w), imageShowsThePicture()), 5000);
     for (int tick = 0; tick < 20; ++tick) {
-        w.Timer1Timer();
+        QVERIFY(testing::TimerProbe::tick(w));
         QVERIFY(imageShowsThePicture());
         QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
     }
