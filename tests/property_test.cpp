@@ -45,8 +45,8 @@ TEST(Invariants, HoldOverLongRandomEventSequences) {
                 broken = promised.brokenByTick(b);
             }
             if (!broken) broken = promised.broken(b);
-            ASSERT_EQ(broken, nullptr) << broken << ": run " << run << " step " << step << ", picture "
-                                       << b.Image1.Left << ',' << b.Image1.Top << " speed " << b.ScrollBar1.Position;
+            ASSERT_FALSE(broken) << broken << ": run " << run << " step " << step << ", picture "
+                                 << b.Image1.Left << ',' << b.Image1.Top << " speed " << b.ScrollBar1.Position;
         }
     }
 }

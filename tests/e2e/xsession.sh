@@ -299,15 +299,19 @@ xs_stacking() {
     xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r hex; do printf '%d\n' "$hex"; done
 }
 
-# Succeeds when window ID is above window OTHER in the stacking order.
-xs_is_above() {
-    local order
+# Prints "above" or "below": where window ID is against window OTHER in the stacking order.
+# Fails, printing nothing, when either is not in it.
+xs_order() {
+    local order mine other
     order=$(xs_stacking)
-    local above below
-    above=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
-    below=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
-    [ -n "$above" ] && [ -n "$below" ] && [ "$above" -gt "$below" ]
+    mine=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
+    other=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$mine" ] && [ -n "$other" ] || return 1
+    if [ "$mine" -gt "$other" ]; then echo above; else echo below; fi
 }
+
+# Succeeds when window ID is above window OTHER in the stacking order.
+xs_is_above() { [ "$(xs_order "$1" "$2")" = above ]; }
 
 xs_is_top() { [ "$(xs_stacking | tail -n 1)" = "$1" ]; }
 
