@@ -98,7 +98,8 @@ xs_wait_exit "$pid" 60 || xs_fail "the program did not end within 60 s after $en
 status=$XS_STATUS
 soak_note "exit status $status"
 # Only a program built with a sanitizer can write a report: its code calls the runtime's hooks.
-if readelf --dyn-syms -W "$program" | grep -qE '__(asan|ubsan)_'; then
+# No grep -q: readelf, its pipe closed early, would fail the pipeline.
+if readelf --dyn-syms -W "$program" | grep -E '__(asan|ubsan)_' >/dev/null; then
     reports=$(find "$san_dir" -type f)
     if [ -n "$reports" ]; then
         for f in $reports; do
