@@ -56,10 +56,8 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 }
 
 void Tpourlaide::setOwner(QWidget* window) {
-    if (owner_) owner_->removeEventFilter(this);
     owner_ = window;
     if (!owner_) return;
-    owner_->installEventFilter(this);
     watchWorkspace(this, owner_, [this] { followOwnerToWorkspace(); });
     watchStacking(this, [this] {
         if (const auto above = owner_ ? stackedAbove(this, owner_) : std::nullopt) aboveOwner_ = *above;
@@ -103,7 +101,6 @@ void Tpourlaide::showEvent(QShowEvent* event) {
 }
 
 bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == owner_ && event->type() == QEvent::WindowStateChange) followOwner();
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
         restackTo_ != Back::None) {
         // The window manager mapped it as a window that did not take the activation: on top, or
@@ -117,7 +114,7 @@ bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
 void Tpourlaide::followOwner() {
     // A Wayland client is told neither that the compositor minimised its window nor that it
     // restored it.
-    if (compositorPlacesWindows()) return;
+    if (!owner_ || compositorPlacesWindows()) return;
     if (owner_->isMinimized()) {
         if (!isVisible()) return;  // hidden by its button, or already gone with the owner
         back_ = aboveOwner_ ? Back::AboveOwner : Back::BelowOwner;

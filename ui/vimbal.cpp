@@ -302,7 +302,13 @@ bool Tvimbals::event(QEvent* event) {
 }
 
 void Tvimbals::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) followExposure();
+    // Minimised or restored, handled here alone and in this order: first the help window goes
+    // out of sight with this one or comes back with it, then the game sleeps, or wakes and runs
+    // the ticks due before the board shows.
+    if (event->type() == QEvent::WindowStateChange) {
+        if (helpWindow_) helpWindow_->followOwner();
+        followExposure();
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -36,7 +36,8 @@ public:
     explicit Tvimbals(QWidget* parent = nullptr, Clock clock = &Tvimbals::steadyMs);
     ~Tvimbals() override;
 
-    // The help window that the "Aide" item shows; the window does not own it.
+    // The help window that the "Aide" item shows and that goes and comes back with this one
+    // (changeEvent); the window does not own it.
     void setHelpWindow(Tpourlaide* help);
 
     // Shows the window centred on the primary screen, which activates it. On Wayland only
