@@ -63,10 +63,13 @@ struct TestTime {
 
 // Fires the main window's timer as its QTimer does once the time it is armed for has come.
 struct TimerProbe {
-    // Moves the clock to the tick due next and fires the timer; false if the timer is asleep.
+    // Moves the clock to the tick due next and fires the timer; false if the timer stays
+    // asleep. A window the platform takes for unexposed a moment (seen natively on Wayland
+    // under load) puts the game to sleep until it shows again: waited for.
     static bool tick(Tvimbals& w) {
+        if (!QTest::qWaitFor([&w] { return w.Timer1->isActive(); })) return false;
         const auto at = w.pacing_.wakeAt();
-        if (!w.Timer1->isActive() || !at) return false;
+        if (!at) return false;
         TestTime::now = std::max(TestTime::now, *at);
         w.Timer1Timer();
         return true;
