@@ -32,23 +32,15 @@ main=$(xs_wait_managed_window "$pid" '^ziruded$')
 [ -n "$main" ] || xs_fail "no main window"
 speed_bar_to_end "$main"
 
-rss_kb() { awk '$1 == "VmRSS:" {print $2}' "/proc/$pid/status"; }
+figures() { /usr/bin/python3 "$repo/tests/e2e/figures.py" "$@"; }
 
-echo "time_s rss_kb"
-samples=()
+samples="$XS_DIR/rss.txt"
+echo "time_s rss_kb" | tee "$samples"
 for ((t = 0; t <= seconds; t += sample_every)); do
     [ "$t" -eq 0 ] || sleep "$sample_every"
     xs_gone "$pid" && xs_fail "the game ended after ${t}s"
-    kb=$(rss_kb)
-    samples+=("$kb")
-    echo "$t $kb"
+    echo "$t $(figures rss "$pid")" | tee -a "$samples"
 done
-minute_index=$((60 / sample_every))
-[ "${#samples[@]}" -gt "$minute_index" ] || minute_index=0
-first=${samples[$minute_index]}
-last=${samples[-1]}
-peak=$(printf '%s\n' "${samples[@]}" | sort -n | tail -n 1)
-echo "after $((minute_index * sample_every)) s: $first kB; at $seconds s: $last kB;" \
-    "growth $((last - first)) kB ($(awk -v a="$first" -v b="$last" 'BEGIN {printf "%.2f", (b - a) * 100 / a}') %); peak $peak kB"
+figures growth "$samples" --from 60
 xdotool key ctrl+q
 xs_poll 10 xs_gone "$pid" || xs_fail "the game did not quit on Ctrl+Q"

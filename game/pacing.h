@@ -26,27 +26,31 @@ public:
     std::optional<std::int64_t> wakeAt() const;
     bool seen() const { return seen_; }
 
-    // Runs the tick due next, whatever the time: the next one falls due a period later.
-    void tick(Board& b);
-
     // The timer fired at `now`: runs the tick due, if it is due; a timer late by a whole
     // period or more moves on from `now` instead of running a burst of ticks. Returns whether
     // a tick ran.
     bool onTimer(Board& b, std::int64_t now);
 
-    // Runs every tick due by `now` that the timer has not run; at rest, none runs and the
-    // next one falls due on the same beat after `now`.
-    void runDueTicks(Board& b, std::int64_t now);
-
-    // An input changed, or may have changed, the board: the next tick looks again.
-    // Call runDueTicks() before the input's rule, and this after it.
-    void inputDone() { resting_ = false; }
+    // An input at `now`: the ticks due by then run first, then `rule` acts on the board, which
+    // the next tick looks at again (the input may have moved it off rest).
+    template <typename Rule>
+    void onInput(Board& b, std::int64_t now, Rule&& rule) {
+        runDueTicks(b, now);
+        rule(b);
+        resting_ = false;
+    }
 
     // No window of the game can be seen, or one shows again; showing runs the ticks due
     // meanwhile first.
     void setSeen(Board& b, bool seen, std::int64_t now);
 
 private:
+    // Runs the tick due next, whatever the time: the next one falls due a period later.
+    void tick(Board& b);
+    // Runs every tick due by `now` that the timer has not run; at rest, none runs and the
+    // next one falls due on the same beat after `now`.
+    void runDueTicks(Board& b, std::int64_t now);
+
     std::int64_t due_;
     std::int32_t interval_;
     std::int32_t period_;

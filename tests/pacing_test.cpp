@@ -1,5 +1,6 @@
-// The sleeping game against one that ticks all along, in virtual time: random player input,
-// windows hidden and shown at random moments, and the boards compared after every event.
+// The sleeping game against one that ticks all along, in virtual time: random player input
+// through the game's own input path, windows hidden and shown at random moments, and the
+// boards compared after every event.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,28 +86,29 @@ TEST_P(SleepingMatchesAlwaysTicking, BoardAfterEveryEvent) {
             const Placed dragTo{paddleLeft(rng), paddleTop(rng)};
             const bool left = rng() % 2 == 0;
             const bool wasSeen = sl.pacing.seen();
-            if (k == Kind::hide || k == Kind::show) {
+            const bool window = k == Kind::hide || k == Kind::show;
+            const bool input = !window && (k != Kind::speed || ref.b.ScrollBar1.Position != newSpeed);  // no change, no handler
+            if (window) {
                 if (sc.hiding) sl.pacing.setSeen(sl.b, k == Kind::show, now);
-            } else {
-                sl.pacing.runDueTicks(sl.b, now);
-                for (Board* b : {&ref.b, &sl.b}) {
+            } else if (input) {
+                const auto rule = [&](Board& b) {
                     switch (k) {
                     case Kind::speed:
-                        if (b->ScrollBar1.Position == newSpeed) break;  // no change, no handler
-                        b->ScrollBar1.Position = newSpeed;
-                        ScrollBar1Change(*b);
+                        b.ScrollBar1.Position = newSpeed;
+                        ScrollBar1Change(b);
                         break;
-                    case Kind::drag: b->Panel3 = dragTo; break;
-                    case Kind::paddleAtReach: b->Panel3.Left = b->Image1.Left + (left ? b->reach : -b->reach); break;
-                    case Kind::mouseMove: mousemove(*b); break;
-                    case Kind::paddleClick: mouseclick(*b); break;
-                    default: Image1Click(*b); break;
+                    case Kind::drag: b.Panel3 = dragTo; break;
+                    case Kind::paddleAtReach: b.Panel3.Left = b.Image1.Left + (left ? b.reach : -b.reach); break;
+                    case Kind::mouseMove: mousemove(b); break;
+                    case Kind::paddleClick: mouseclick(b); break;
+                    default: Image1Click(b); break;
                     }
-                }
-                sl.pacing.inputDone();
+                };
+                rule(ref.b);
+                sl.pacing.onInput(sl.b, now, rule);
             }
             // A hidden game runs no tick until it shows or takes input: compared then.
-            if (wasSeen || k != Kind::hide) {
+            if (wasSeen || sl.pacing.seen() || input) {
                 ASSERT_EQ(describe(sl.b), describe(ref.b)) << sc.name << ": run " << run << " event " << event
                                                            << " at " << now << " ms";
                 ASSERT_EQ(sl.b, ref.b);

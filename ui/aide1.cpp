@@ -61,10 +61,8 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 }
 
 void Tpourlaide::setOwner(QWidget* window) {
-    if (owner_) owner_->removeEventFilter(this);
     owner_ = window;
     if (!owner_) return;
-    owner_->installEventFilter(this);
     watchWorkspace(this, owner_, [this] { followOwnerToWorkspace(); });
     watchStacking(this, owner_, [this](bool above) { aboveOwner_ = above; });
     keepWindowManagerStatesFromQt(this);
@@ -118,7 +116,6 @@ void Tpourlaide::showEvent(QShowEvent* event) {
 }
 
 bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == owner_ && event->type() == QEvent::WindowStateChange) followOwner();
     if (showOnOwnerExposed_ && owner_ && watched == owner_->windowHandle() && event->type() == QEvent::Expose &&
         owner_->windowHandle()->isExposed()) {
         // Once the owner has drawn itself (Qt does at this exposure): mapped without taking the
@@ -144,7 +141,7 @@ bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
 void Tpourlaide::followOwner() {
     // A Wayland client is told neither that the compositor minimised its window nor that it
     // restored it.
-    if (compositorPlacesWindows()) return;
+    if (!owner_ || compositorPlacesWindows()) return;
     if (owner_->isMinimized()) {
         if (!isVisible()) return;  // hidden by its button, or already gone with the owner
         back_ = aboveOwner_ ? Back::AboveOwner : Back::BelowOwner;

@@ -15,11 +15,14 @@ class Tpourlaide : public QWidget {
 public:
     explicit Tpourlaide(QWidget* parent = nullptr);
 
-    // The main window. It takes the activation back when this one hides while active. While it
-    // is minimised this one, if shown, is out of sight; when it is restored this one comes back
-    // where it was, above or below it as before, and leaves it the activation. This one stays on
-    // its workspace.
+    // The main window. It takes the activation back when this one hides while active. This one
+    // follows it to its workspace.
     void setOwner(QWidget* window);
+
+    // The owner was minimised or restored, as it tells: while it is minimised this one, if
+    // shown, is out of sight; when it is restored this one comes back where it was, above or
+    // below it as before, and leaves it the activation.
+    void followOwner();
 
     // Shows the window, centred on the primary screen the first time, and activates it. On
     // Wayland maps it anew, the one way there to bring it to the front and activate it.
@@ -42,8 +45,6 @@ protected:
 
 private:
     void hideAndHandBack();
-    // The owner was minimised or restored.
-    void followOwner();
     // The window manager moved the owner to another workspace.
     void followOwnerToWorkspace();
     // Puts it back above or below the owner, as it was.

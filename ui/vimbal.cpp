@@ -132,7 +132,7 @@ Tvimbals::Tvimbals(QWidget* parent, Clock clock)
     Timer1 = new QTimer(this);
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setSingleShot(true);  // armed anew for each tick that falls due
-    connect(Timer1, &QTimer::timeout, this, &Tvimbals::timerFired);
+    connect(Timer1, &QTimer::timeout, this, &Tvimbals::Timer1Timer);
     armTimer();
 
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &Tvimbals::ScrollBar1Change);
@@ -224,17 +224,10 @@ void Tvimbals::armTimer() {
     Timer1->start(static_cast<int>(wait));
 }
 
-void Tvimbals::timerFired() {
-    if (pacing_.onTimer(board_, clock_())) showBoard();
-    armTimer();
-}
-
 template <typename Rule>
 void Tvimbals::onInput(Rule rule) {
-    pacing_.runDueTicks(board_, clock_());
-    rule(board_);
+    pacing_.onInput(board_, clock_(), rule);
     showBoard();
-    pacing_.inputDone();
     armTimer();
 }
 
@@ -259,8 +252,7 @@ void Tvimbals::ScrollBar1Change() {
 }
 
 void Tvimbals::Timer1Timer() {
-    pacing_.tick(board_);
-    showBoard();
+    if (pacing_.onTimer(board_, clock_())) showBoard();
     armTimer();
 }
 
@@ -310,7 +302,13 @@ bool Tvimbals::event(QEvent* event) {
 }
 
 void Tvimbals::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::WindowStateChange) followExposure();
+    // Minimised or restored, handled here alone and in this order: first the help window goes
+    // out of sight with this one or comes back with it, then the game sleeps, or wakes and runs
+    // the ticks due before the board shows.
+    if (event->type() == QEvent::WindowStateChange) {
+        if (helpWindow_) helpWindow_->followOwner();
+        followExposure();
+    }
     QMainWindow::changeEvent(event);
 }
 

@@ -22,17 +22,22 @@ class Picture;
 class SpeedBar;
 class Tpourlaide;
 
+namespace testing {
+struct TimerProbe;
+}
+
 class Tvimbals : public QMainWindow {
     Q_OBJECT
 public:
-    // Milliseconds of a monotonic clock; the window tests stop it to tick by hand.
+    // Milliseconds of a monotonic clock; the window tests set their own.
     using Clock = std::int64_t (*)();
     static std::int64_t steadyMs();
 
     explicit Tvimbals(QWidget* parent = nullptr, Clock clock = &Tvimbals::steadyMs);
     ~Tvimbals() override;
 
-    // The help window that the "Aide" item shows; the window does not own it.
+    // The help window that the "Aide" item shows and that goes and comes back with this one
+    // (changeEvent); the window does not own it.
     void setHelpWindow(Tpourlaide* help);
 
     // Shows the window centred on the primary screen, which activates it. On Wayland only
@@ -61,17 +66,6 @@ public:
     QAction* Aide;
     QTimer* Timer1;
 
-    // Event handlers.
-    void FormCreate();
-    void ScrollBar1Change();
-    void Timer1Timer();
-    void Image1Click();
-    void panel3mousedown();
-    void mousemove();
-    void mouseclick();
-    void arreterClick();
-    void AideClick();
-
 protected:
     // The game's own windows' presses and exposes, before Qt handles them.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,12 +74,25 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window tests fire the timer at their clock's time, as the timer itself does.
+    friend struct testing::TimerProbe;
+
+    // Event handlers, run by the controls' signals.
+    void FormCreate();
+    void ScrollBar1Change();
+    // The timer fired: runs the tick due, if it is due.
+    void Timer1Timer();
+    void Image1Click();
+    void panel3mousedown();
+    void mousemove();
+    void mouseclick();
+    void arreterClick();
+    void AideClick();
+
     void describeForScreenReaders();
     void centreFrame();
     // Puts on screen what the last handler changed on the board, and nothing else.
     void showBoard();
-    // The timer fired: runs the tick due, if it is due.
-    void timerFired();
     // An input: the ticks due before it, its rule on the board, the board shown, the timer armed.
     template <typename Rule>
     void onInput(Rule rule);

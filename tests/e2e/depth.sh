@@ -22,10 +22,8 @@ root_depth=$(xdpyinfo | sed -n 's/^ *depth of root window: *\([0-9]*\) planes/\1
 [ "$root_depth" = "$depth" ] || xs_fail "Xvfb made a screen of depth '$root_depth', not $depth"
 
 if [ "$expected" = refused ]; then
-    out=$XS_DIR/stdout.log err=$XS_DIR/stderr.log
-    "$XS_PROGRAM" >"$out" 2>"$err" &
-    XS_PID=$!
-    xs_track "$XS_PID"
+    xs_launch_apart "$XS_PROGRAM"
+    out=$XS_LOG err=$XS_ERR
     xs_wait_exit "$XS_PID" 10 || xs_fail "depth $depth: still running after 10 s"
     xs_log "depth $depth: status $XS_STATUS, stderr: $(cat "$err")"
     [ "$XS_STATUS" = "$SCREEN_TOO_FEW_COLOURS" ] ||

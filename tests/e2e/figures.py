@@ -18,6 +18,11 @@ nanoseconds, as monotime, damage_watch and xref print them.
       "TAG paint_ms=...": launch to the first paint damage_watch saw.
   figures.py table LOG --columns A B --title TEXT
       The medians of the runs in LOG, column A against column B.
+  figures.py rss PID
+      The resident memory of a process now (VmRSS, kB).
+  figures.py growth SAMPLES --from S
+      From the lines "TIME_S RSS_KB" (bench/memory_soak.sh): the sample at S seconds (the
+      first when there is none so late), the last, the growth between them and the peak.
 """
 
 import argparse
@@ -48,9 +53,7 @@ def process(pid):
             continue  # the thread has just ended
         switches = int(fields["voluntary_ctxt_switches"]) + int(fields["nonvoluntary_ctxt_switches"])
         threads[tid] = [fields["Name"].strip().replace(" ", "_"), ns, switches]
-    with open(f"/proc/{pid}/status") as f:
-        hwm = next((int(line.split()[1]) for line in f if line.startswith("VmHWM:")), 0)
-    return {"threads": threads, "hwm_kb": hwm}
+    return {"threads": threads, "hwm_kb": status_kb(pid, "VmHWM")}
 
 
 def snapshot(args):
@@ -240,6 +243,29 @@ def table(args):
     print("\n".join(out))
 
 
+def status_kb(pid, field):
+    with open(f"/proc/{pid}/status") as f:
+        return next((int(line.split()[1]) for line in f if line.startswith(field + ":")), 0)
+
+
+def rss(args):
+    try:
+        print(status_kb(args.pid, "VmRSS"))
+    except (FileNotFoundError, ProcessLookupError):
+        fail(f"process {args.pid} has ended")
+
+
+def growth(args):
+    with open(args.samples) as f:
+        samples = [(int(t), int(kb)) for t, kb in (line.split() for line in f if line.strip()[:1].isdigit())]
+    if not samples:
+        fail(f"no samples in {args.samples}")
+    start = next(((t, kb) for t, kb in samples if t >= args.start), samples[0])
+    (t1, last), (t0, first) = samples[-1], start
+    print(f"after {t0} s: {first} kB; at {t1} s: {last} kB; growth {last - first} kB"
+          f" ({(last - first) * 100 / first:.2f} %); peak {max(kb for _, kb in samples)} kB")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
@@ -264,6 +290,13 @@ def main():
     p.add_argument("--columns", nargs=2, required=True)
     p.add_argument("--title", required=True)
     p.set_defaults(run=table)
+    p = sub.add_parser("rss")
+    p.add_argument("pid", type=int)
+    p.set_defaults(run=rss)
+    p = sub.add_parser("growth")
+    p.add_argument("samples")
+    p.add_argument("--from", dest="start", type=int, required=True)
+    p.set_defaults(run=growth)
     args = parser.parse_args()
     args.run(args)
 

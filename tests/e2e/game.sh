@@ -165,6 +165,11 @@ taskbar_report() {
     echo "taskbar entries $(taskbar_entries | tr '\n' ' ')(main $MAIN); help: $(xprop -id "$HELP" _NET_WM_STATE)"
 }
 
+# Where the help window is against the main window in the stacking order, above or below; fails
+# when either is missing from it.
+help_order() { xs_order "$HELP" "$MAIN"; }
+help_order_is() { [ "$(help_order)" = "$1" ]; }
+
 # The help window hidden and the main window active again.
 main_back() { xs_is_unmapped "$HELP" && xs_is_active "$MAIN"; }
 

@@ -16,8 +16,6 @@ main_at() { [ "$(xs_geometry "$MAIN")" = "$1" ]; }
 help_state() { echo "$(xs_map_state "$HELP") $(xs_geometry "$HELP")"; }
 help_is() { [ "$(help_state)" = "$1" ]; }
 help_out_of_sight() { ! xs_is_viewable "$HELP"; }
-help_order() { if xs_is_above "$HELP" "$MAIN"; then echo above; else echo below; fi; }
-help_order_is() { [ "$(help_order)" = "$1" ]; }
 # mutter and KWin ask for attention for a window mapped without the activation.
 help_calm() { ! xs_has_state "$HELP" _NET_WM_STATE_DEMANDS_ATTENTION; }
 
@@ -40,7 +38,10 @@ minimise_and_restore() {  # WHEN HOW
     local when="$1, minimised by $2" main_place help_before order at
     main_place=$(xs_geometry "$MAIN")
     help_before=$(help_state)
-    order=$(help_order)
+    order=hidden
+    if xs_is_viewable "$HELP"; then
+        order=$(help_order) || xs_fail "$when: the help window is shown but not stacked: $(xs_stacking | tr '\n' ' ')"
+    fi
     xs_poll 10 game_on_root || xs_fail "$when: the screen does not show the main window before it is minimised"
     at=$(picture_now)
     minimise "$2"
@@ -59,7 +60,7 @@ minimise_and_restore() {  # WHEN HOW
     xs_poll 10 help_is "$help_before" || xs_fail "$when: the help window was '$help_before', now '$(help_state)'"
     if xs_is_viewable "$HELP"; then
         xs_poll 10 help_order_is "$order" ||
-            xs_fail "$when: the help window was $order the main window, now $(help_order): $(xs_stacking | tr '\n' ' ')"
+            xs_fail "$when: the help window was $order the main window, now $(help_order || echo missing): $(xs_stacking | tr '\n' ' ')"
         xs_poll 10 help_calm || xs_fail "$when: the help window asks for attention: $(xprop -id "$HELP" _NET_WM_STATE)"
     fi
     xs_is_active "$MAIN" || xs_fail "$when: the main window is not active after the restore, $(xs_active_window) is"
@@ -80,7 +81,8 @@ xdotool key Right
 xs_poll 10 game_moved_from "$PICTURE_LEFT0 $PICTURE_TOP0" || xs_fail "the picture does not move at speed 1"
 
 # The help window shown, under the main window as at start.
-help_order_is below || xs_fail "the help window is not under the main window at start"
+xs_poll 10 help_order_is below ||
+    xs_fail "the help window is not under the main window at start: $(help_order || echo missing): $(xs_stacking | tr '\n' ' ')"
 minimise_and_restore "help window shown below" change-state
 
 xdotool key alt+a

@@ -48,11 +48,11 @@ xs_log "_MOTIF_WM_HINTS $motif"
 ((flags & 2)) || xs_fail "_MOTIF_WM_HINTS gives no decorations: all buttons shown"
 ((decorations & 1)) && xs_fail "decorations $decorations: 'all' bit set"
 ((decorations & (32 | 64))) && xs_fail "decorations $decorations: minimize or maximize button"
-if ((flags & 1)); then
-    ((functions & 1)) && xs_fail "functions $functions: 'all' bit set"
-    ((functions & 16)) && xs_fail "functions $functions: maximize allowed"
-    ((functions & 8)) || xs_fail "functions $functions: minimize not allowed, a taskbar cannot minimise it"
-fi
+# Without the functions given, a window manager takes every function as allowed, maximise too.
+((flags & 1)) || xs_fail "_MOTIF_WM_HINTS gives no functions: maximize allowed"
+((functions & 1)) && xs_fail "functions $functions: 'all' bit set"
+((functions & 16)) && xs_fail "functions $functions: maximize allowed"
+((functions & 8)) || xs_fail "functions $functions: minimize not allowed, a taskbar cannot minimise it"
 
 [ "$(xprop -id "$MAIN" WM_CLASS)" = 'WM_CLASS(STRING) = "ziruded", "ziruded"' ] ||
     xs_fail "WM_CLASS: $(xprop -id "$MAIN" WM_CLASS)"

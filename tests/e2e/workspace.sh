@@ -18,8 +18,6 @@ fi
 
 help_state() { echo "$(xs_map_state "$HELP") $(xs_geometry "$HELP")"; }
 help_is() { [ "$(help_state)" = "$1" ]; }
-help_order() { if xs_is_above "$HELP" "$MAIN"; then echo above; else echo below; fi; }
-help_order_is() { [ "$(help_order)" = "$1" ]; }
 on_desktop() { [ "$(xs_desktop_of "$1")" = "$2" ]; }
 current_is() { [ "$(xs_current_desktop)" = "$1" ]; }
 # Not on workspace N in sight: on another one, or withdrawn (mutter hides the main window
@@ -36,7 +34,10 @@ move_main_and_follow() {  # WHEN
     from=$(xs_current_desktop)
     to=$(((from + 1) % 2))
     help_before=$(help_state)
-    order=$(help_order)
+    order=hidden
+    if xs_is_viewable "$HELP"; then
+        order=$(help_order) || xs_fail "$when: the help window is shown but not stacked: $(xs_stacking | tr '\n' ' ')"
+    fi
     xdotool set_desktop_for_window "$MAIN" "$to"
     xs_poll 10 on_desktop "$MAIN" "$to" || xs_fail "$when: the main window does not go to workspace $to: $(where)"
     xs_poll 10 help_not_on "$from" || xs_fail "$when: the help window stays on workspace $from: $(where)"
@@ -47,7 +48,7 @@ move_main_and_follow() {  # WHEN
     if xs_is_viewable "$HELP"; then
         on_desktop "$HELP" "$to" || xs_fail "$when: the help window shows on workspace $to but says $(xs_desktop_of "$HELP")"
         xs_poll 10 help_order_is "$order" ||
-            xs_fail "$when: the help window was $order the main window, now $(help_order): $(xs_stacking | tr '\n' ' ')"
+            xs_fail "$when: the help window was $order the main window, now $(help_order || echo missing): $(xs_stacking | tr '\n' ' ')"
     fi
     one_taskbar_entry || xs_fail "$when: not one taskbar entry: $(taskbar_report)"
     xs_log "$when: main window and help window '$help_before' ($order) from workspace $from to $to"

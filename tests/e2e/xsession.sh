@@ -21,6 +21,7 @@ XS_PROGRAM=${XS_PROGRAM:-}
 XS_PID=
 XS_STATUS=
 XS_LOG=
+XS_ERR=
 XS_XVFB_PID=
 XS_WM_PID=
 XS_DIR=
@@ -203,14 +204,27 @@ xs_begin() {
 }
 
 # Launches PROGRAM (default XS_PROGRAM) with ARGS; sets XS_PID and XS_LOG (stdout and stderr).
-xs_launch() {
+xs_launch() { xs_launch_logged "" "$@"; }
+
+# As xs_launch, with stderr apart: XS_LOG holds stdout alone, XS_ERR stderr.
+xs_launch_apart() { xs_launch_logged apart "$@"; }
+
+xs_launch_logged() {  # APART PROGRAM ARGS...
+    local apart=$1
+    shift
     local program=${1:-$XS_PROGRAM}
     [ $# -gt 0 ] && shift
     [ -x "$program" ] || xs_fail "no program at '$program'"
     XS_LOG="$XS_DIR/program-$XS_LAUNCHES.log"
-    XS_LAUNCHES=$((XS_LAUNCHES + 1))
-    "$program" "$@" >"$XS_LOG" 2>&1 &
+    XS_ERR=
+    if [ -n "$apart" ]; then
+        XS_ERR="$XS_DIR/program-$XS_LAUNCHES.err"
+        "$program" "$@" >"$XS_LOG" 2>"$XS_ERR" &
+    else
+        "$program" "$@" >"$XS_LOG" 2>&1 &
+    fi
     XS_PID=$!
+    XS_LAUNCHES=$((XS_LAUNCHES + 1))
     xs_track "$XS_PID"
     xs_log "launched $program${*:+ $*} (pid $XS_PID)"
 }
@@ -299,15 +313,19 @@ xs_stacking() {
     xprop -root _NET_CLIENT_LIST_STACKING | grep -o '0x[0-9a-f]*' | while read -r hex; do printf '%d\n' "$hex"; done
 }
 
-# Succeeds when window ID is above window OTHER in the stacking order.
-xs_is_above() {
-    local order
+# Prints "above" or "below": where window ID is against window OTHER in the stacking order.
+# Fails, printing nothing, when either is not in it.
+xs_order() {
+    local order mine other
     order=$(xs_stacking)
-    local above below
-    above=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
-    below=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
-    [ -n "$above" ] && [ -n "$below" ] && [ "$above" -gt "$below" ]
+    mine=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
+    other=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$mine" ] && [ -n "$other" ] || return 1
+    if [ "$mine" -gt "$other" ]; then echo above; else echo below; fi
 }
+
+# Succeeds when window ID is above window OTHER in the stacking order.
+xs_is_above() { [ "$(xs_order "$1" "$2")" = above ]; }
 
 xs_is_top() { [ "$(xs_stacking | tail -n 1)" = "$1" ]; }
 

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
+#include "../invariants.h"
 #include "rules.h"
 
 namespace ziruded {
@@ -43,15 +43,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-// What the rules promise, kept alongside the board from the events alone.
-struct Expected {
-    std::int32_t speed = 0;              // the speed set last, 0 before any
-    bool speedSet = false;
-    bool insideWhenSpeedSet = true;      // the picture starts at (256, 268)
-    std::int32_t points = 0;
-    bool clicked = false;
-};
-
 [[noreturn]] void fail(const char* what, std::size_t event, const Board& b) {
     std::fprintf(stderr,
                  "invariant broken after event %zu: %s\n"
@@ -63,52 +54,23 @@ struct Expected {
     std::abort();
 }
 
-void check(bool ok, const char* what, std::size_t event, const Board& b) {
-    if (!ok) fail(what, event, b);
+void check(const char* broken, std::size_t event, const Board& b) {
+    if (broken) fail(broken, event, b);
 }
 
-bool insideAllEdges(const Placed& p) {
-    return p.Left >= kLeftLimit && p.Left <= kRightLimit && p.Top >= kTopLimit && p.Top <= kBottomLine;
-}
-
-std::int32_t magnitude(std::int32_t v) { return v < 0 ? -v : v; }
-
-void checkAfterTick(const Board& b, const Expected& e, std::size_t event) {
-    check(b.Panel3.Top == kPaddleRow, "paddle not back on its row after a tick", event, b);
-    check(b.Timer1.Interval == kTickInterval, "timer interval not 1 ms after a tick", event, b);
-    if (!e.insideWhenSpeedSet) return;
-    const std::int32_t s = e.speed;
-    check(b.Image1.Left >= kLeftLimit - s && b.Image1.Left <= kRightLimit + s,
-          "picture more than one step past a side edge", event, b);
-    check(b.Image1.Top >= kTopLimit - s && b.Image1.Top <= kBottomLine + s,
-          "picture more than one step past the top edge or the bottom line", event, b);
-}
-
-void checkAlways(const Board& b, const Expected& e, std::size_t event) {
-    check(magnitude(b.dx) == e.speed, "|dx| is not the speed set last", event, b);
-    check(magnitude(b.dy) == e.speed, "|dy| is not the speed set last", event, b);
-    check(b.points == e.points, "points not as the clicks made them", event, b);
-    check(b.Label9.Caption == (e.clicked ? std::to_string(e.points) : std::string("00")),
-          "points readout does not match the points", event, b);
-    check(b.Label3.Caption == (e.speedSet ? std::to_string(e.speed) : std::string("***")),
-          "speed readout does not match the speed", event, b);
-}
-
-void apply(ByteReader& in, Board& b, Expected& e, std::size_t event) {
+void apply(ByteReader& in, Board& b, Invariants& promised, std::size_t event) {
     constexpr auto kEvents = static_cast<std::uint8_t>(Event::Count);
     switch (static_cast<Event>(in.byte() % kEvents)) {
     case Event::Speed:
         b.ScrollBar1.Position = in.byte() % (kSpeedMax + 1);
         ScrollBar1Change(b);
-        e.speed = b.ScrollBar1.Position;
-        e.speedSet = true;
-        e.insideWhenSpeedSet = insideAllEdges(b.Image1);
+        promised.speedSet(b);
         break;
     case Event::Ticks: {
         const int ticks = 1 + in.byte();
         for (int i = 0; i < ticks; ++i) {
             Timer1Timer(b);
-            checkAfterTick(b, e, event);
+            check(promised.brokenByTick(b), event, b);
         }
         break;
     }
@@ -129,8 +91,7 @@ void apply(ByteReader& in, Board& b, Expected& e, std::size_t event) {
         break;
     case Event::PictureClick:
         Image1Click(b);
-        e.points = b.ScrollBar1.Position == 0 ? 0 : e.points + 1;
-        e.clicked = true;
+        promised.pictureClicked(b);
         break;
     case Event::Count:
         break;
@@ -145,11 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ByteReader in(data, size);
     Board b;
     FormCreate(b);
-    Expected e;
-    checkAlways(b, e, 0);
+    Invariants promised;
+    check(promised.broken(b), 0, b);
     for (std::size_t event = 1; !in.done(); ++event) {
-        apply(in, b, e, event);
-        checkAlways(b, e, event);
+        apply(in, b, promised, event);
+        check(promised.broken(b), event, b);
     }
     return 0;
 }

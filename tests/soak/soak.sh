@@ -97,14 +97,21 @@ soak_end "$end_mode"
 xs_wait_exit "$pid" 60 || xs_fail "the program did not end within 60 s after $end_mode (input log $input_log)"
 status=$XS_STATUS
 soak_note "exit status $status"
-reports=$(find "$san_dir" -type f)
-if [ -n "$reports" ]; then
-    for f in $reports; do
-        xs_log "--- $f"
-        cat "$f" >&2
-    done
-    xs_fail "sanitizer reports (input log $input_log)"
+# Only a program built with a sanitizer can write a report: its code calls the runtime's hooks.
+# No grep -q: readelf, its pipe closed early, would fail the pipeline.
+if readelf --dyn-syms -W "$program" | grep -E '__(asan|ubsan)_' >/dev/null; then
+    reports=$(find "$san_dir" -type f)
+    if [ -n "$reports" ]; then
+        for f in $reports; do
+            xs_log "--- $f"
+            cat "$f" >&2
+        done
+        xs_fail "sanitizer reports (input log $input_log)"
+    fi
+    sanitizers="no sanitizer report"
+else
+    sanitizers="SKIP sanitizer reports: $program is built without sanitizers"
 fi
 [ "$status" -eq "$expected_status" ] ||
     xs_fail "exit status $status after $end_mode, expected $expected_status (input log $input_log)"
-xs_log "PASS: $actions random actions in ${seconds}s, ended by $end_mode with status $status, no sanitizer report"
+xs_log "PASS: $actions random actions in ${seconds}s, ended by $end_mode with status $status; $sanitizers"

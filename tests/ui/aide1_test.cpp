@@ -1,4 +1,5 @@
 // The help window on the offscreen platform: its looks, and how it comes and goes.
+#include <QAction>
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -108,7 +109,7 @@ void Aide1Test::startsCoveredByTheMainWindow() {
 void Aide1Test::buttonHidesItAndHandsBackTheActivation() {
     BothWindows both;
     both.w.Memo2->setFocus();  // the main window's active control
-    both.w.AideClick();
+    both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
     QTest::mouseClick(both.help.Button1, Qt::LeftButton);
     QVERIFY(!both.help.isVisible());
@@ -121,7 +122,7 @@ void Aide1Test::closingOnlyHidesIt() {
     both.help.close();
     QVERIFY(!both.help.isVisible());
     QVERIFY(both.w.isVisible());
-    both.w.AideClick();
+    both.w.Aide->trigger();
     QVERIFY(both.help.isVisible());  // the same window comes back
 }
 
@@ -139,7 +140,7 @@ void Aide1Test::aideShowsAndActivatesIt() {
 
 void Aide1Test::focusOnFirstAndLaterActivations() {
     BothWindows both;
-    both.w.AideClick();
+    both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
     QCOMPARE(QApplication::focusWidget(), both.help.Button1);
     QTest::keyClick(both.help.Button1, Qt::Key_Tab);
@@ -152,7 +153,7 @@ void Aide1Test::focusOnFirstAndLaterActivations() {
         both.w.activateWindow();
     QVERIFY(waitForActive(&both.w));
     QCOMPARE(QApplication::focusWidget(), both.w.ScrollBar1);
-    both.w.AideClick();
+    both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
     QCOMPARE(QApplication::focusWidget(), both.help.Memo1);
 }
@@ -163,7 +164,7 @@ void Aide1Test::keepsItsPlace() {
     const QPoint first = both.help.pos();
     both.help.hide();
     both.help.move(first + QPoint(40, 30));  // wherever it was left
-    both.w.AideClick();
+    both.w.Aide->trigger();
     QCOMPARE(both.help.pos(), first + QPoint(40, 30));
 }
 
@@ -182,7 +183,7 @@ void Aide1Test::goesAndComesWithTheMainWindow() {
     QTest::mouseClick(both.help.Button1, Qt::LeftButton);
     minimiseAndRestore(false, "hidden by its button");
     minimiseAndRestore(false, "hidden by its button, once more");
-    both.w.AideClick();
+    both.w.Aide->trigger();
     minimiseAndRestore(true, "shown again by the menu item");
     both.help.close();
     minimiseAndRestore(false, "closed");
@@ -199,7 +200,7 @@ void Aide1Test::exitStatus() {
     QFETCH(bool, ctrlQFromHelp);
     QFETCH(int, status);
     BothWindows both;
-    both.w.AideClick();
+    both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
     QTimer::singleShot(0, &both.w, [&] {
         if (ctrlQFromHelp)

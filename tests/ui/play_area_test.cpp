@@ -147,14 +147,14 @@ void PlayAreaTest::playAreaTickByTick() {
     QFETCH(int, ticks);
     QFETCH(bool, dragging);
 
-    Tvimbals w(nullptr, &testing::stoppedClock);
+    Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
     QVERIFY(!screen.angel.isNull());
     w.ScrollBar1->setValue(speed);
     emit w.Panel3->dragMovedTo({paddleLeft, 472});
-    w.Timer1Timer();  // the paddle back on its row
+    QVERIFY(testing::TimerProbe::tick(w));  // the paddle back on its row
     QVERIFY(screen.showsTheBoard(QStringLiteral("at start")));
 
     bool underPanel1 = false, underPanel2 = false, underPaddle = false;
@@ -164,7 +164,7 @@ void PlayAreaTest::playAreaTickByTick() {
             QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1, after a drag").arg(tick)));
         }
         const QRect paddleBefore = w.Panel3->geometry();
-        w.Timer1Timer();
+        QVERIFY(testing::TimerProbe::tick(w));
         const Placed at = w.board().Image1;
         const QRect picture(at.Left, at.Top, 73, 93);
         underPanel1 |= picture.intersects(w.Panel1->geometry());
@@ -181,23 +181,23 @@ void PlayAreaTest::playAreaTickByTick() {
 // The picture moves while the window cannot show it: when the window shows again, the picture
 // is where it is, with no trace elsewhere.
 void PlayAreaTest::movesWhileUnseenShowOnReturn() {
-    Tvimbals w(nullptr, &testing::stoppedClock);
+    Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
     w.ScrollBar1->setValue(10);
-    for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
+    for (int tick = 0; tick < 3; ++tick) QVERIFY(testing::TimerProbe::tick(w));
     QVERIFY(screen.showsTheBoard(QStringLiteral("before hiding")));
 
     w.hide();
     QTRY_VERIFY(!w.windowHandle()->isExposed());
-    for (int tick = 0; tick < 5; ++tick) w.Timer1Timer();
+    testing::TimerProbe::runFor(w, 50);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const Placed at = w.board().Image1;
     QCOMPARE(w.Image1->place().topLeft(), QPoint(at.Left, at.Top));
     QVERIFY(screen.showsTheBoard(QStringLiteral("shown again")));
-    w.Timer1Timer();  // and the next move starts from there
+    QVERIFY(testing::TimerProbe::tick(w));  // and the next move starts from there
     QVERIFY(screen.showsTheBoard(QStringLiteral("the next tick")));
 }
 
@@ -206,12 +206,12 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
 void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("only an X server without a compositor loses the pixels of a covered window");
-    Tvimbals w(nullptr, &testing::stoppedClock);
+    Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     Screen screen{w};
     w.ScrollBar1->setValue(10);
-    w.Timer1Timer();
+    QVERIFY(testing::TimerProbe::tick(w));
     QVERIFY(screen.showsTheBoard(QStringLiteral("before covering")));
 
     QWidget cover(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -222,7 +222,7 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
     const QPoint middle = kPlayArea.center() * w.devicePixelRatioF();
     QTRY_COMPARE(screen.shown().pixelColor(screen.clientIn(screen.shown()).topLeft() + middle), QColor(Qt::black));
-    for (int tick = 0; tick < 5; ++tick) w.Timer1Timer();
+    for (int tick = 0; tick < 5; ++tick) QVERIFY(testing::TimerProbe::tick(w));
     cover.hide();
     QVERIFY(screen.showsTheBoard(QStringLiteral("uncovered")));
 }
@@ -255,7 +255,7 @@ private:
 
 // A window whose moves go straight to the X window, with Qt's image of it behind.
 struct X11Moves {
-    Tvimbals w{nullptr, &testing::stoppedClock};
+    Tvimbals w{nullptr, &testing::TestTime::clock};
     Screen screen{w};
 
     // Shown, at speed 10, a few ticks on: the moves went to the window, not through Qt's image.
@@ -263,7 +263,8 @@ struct X11Moves {
         w.show();
         if (!QTest::qWaitForWindowExposed(&w)) return false;
         w.ScrollBar1->setValue(10);
-        for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
+        for (int tick = 0; tick < 3; ++tick)
+            if (!testing::TimerProbe::tick(w)) return fails("the timer is asleep");
         if (!screen.showsTheBoard(QStringLiteral("before the error"))) return false;
         if (!w.Image1->x11Copy()) return fails("no X11 copy on this screen");
         return !imageFollows() || fails("the moves did not go straight to the window");
@@ -291,9 +292,9 @@ void PlayAreaTest::itsOwnXErrorHandsTheMovesToQt() {
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_free_pixmap(c, run.w.Image1->x11Copy()->tile());
     xcb_flush(c);
-    QTRY_VERIFY_WITH_TIMEOUT((run.w.Timer1Timer(), run.w.Image1->x11Copy() == nullptr), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), run.w.Image1->x11Copy() == nullptr), 5000);
     for (int tick = 0; tick < 20; ++tick) {
-        run.w.Timer1Timer();
+        QVERIFY(testing::TimerProbe::tick(run.w));
         QVERIFY(run.imageFollows());
         QVERIFY(run.screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
     }
@@ -315,9 +316,9 @@ void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
     const ErrorSeen error(xcb_copy_area(c, xcb_generate_id(c), window, gc, 0, 0, 0, 0, 1, 1).sequence);
     xcb_free_gc(c, gc);
     xcb_flush(c);
-    QTRY_VERIFY_WITH_TIMEOUT((run.w.Timer1Timer(), error.seen()), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), error.seen()), 5000);
     for (int tick = 0; tick < 20; ++tick) {
-        run.w.Timer1Timer();
+        QVERIFY(testing::TimerProbe::tick(run.w));
         QVERIFY(run.w.Image1->x11Copy() && !run.w.Image1->x11Copy()->failed());
         QVERIFY2(!run.imageFollows(), "the moves went through Qt's image");
         QVERIFY(run.screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));

@@ -259,7 +259,7 @@ void VimbalTest::startState() {
     QCOMPARE(s.w.Label3->text(), QStringLiteral("***"));
     QCOMPARE(s.w.Label9->text(), QStringLiteral("00"));
     QCOMPARE(QApplication::focusWidget(), s.w.ScrollBar1);
-    s.tick(20);
+    TimerProbe::runFor(s.w, 300);  // the first tick, then asleep at rest
     QCOMPARE(s.w.Image1->place().topLeft(), QPoint(256, 268));
     // Tab stops: the scroll bar, then the two memos, and round again.
     const QList<QWidget*> stops{s.w.Memo1, s.w.Memo2, s.w.ScrollBar1};
@@ -336,21 +336,19 @@ void VimbalTest::scrollBarMouse() {
 }
 
 void VimbalTest::timerInterval() {
-    static std::int64_t now = 0;
-    Tvimbals w(nullptr, [] { return now; });
+    Tvimbals w(nullptr, &TestTime::clock);
     QVERIFY(w.Timer1->isActive());
     QCOMPARE(w.Timer1->interval(), 100);  // the first tick 100 ms after the start
     QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
-    w.Timer1Timer();
+    QVERIFY(TimerProbe::tick(w));
     QCOMPARE(w.board().Timer1.Interval, 1);
-    QCOMPARE(w.Timer1->interval(), 110);  // a 1 ms request runs at 10 ms: the next tick at 110 ms
-    QVERIFY(w.Timer1->isActive());
-    w.Timer1Timer();
+    QCOMPARE(w.Timer1->interval(), 10);  // a 1 ms request runs at 10 ms
+    QVERIFY(TimerProbe::tick(w));
     QVERIFY2(!w.Timer1->isActive(), "a tick that changed nothing leaves the timer asleep");
     // A speed wakes it, and ticks really come from the timer once the loop runs.
     w.ScrollBar1->setValue(2);
     QVERIFY(w.Timer1->isActive());
-    now += 1000;
+    TestTime::now += 1000;
     QSignalSpy ticks(w.Timer1, &QTimer::timeout);
     QVERIFY(ticks.wait(1000));
     QTRY_VERIFY(w.board().Image1.Left < 256);

@@ -1,14 +1,15 @@
 #pragma once
 // Shared set-up for the window tests: a main window shown (on the offscreen platform, or
-// natively on Wayland) with its clock stopped, so that each test runs the ticks it needs, and
-// mouse events with timestamps of the test's choosing (Qt pairs presses into double clicks
-// by their timestamps).
+// natively on Wayland) on the test's clock, which moves only when a test moves it, so that
+// each test runs the ticks it needs through the timer's own handler; and mouse events with
+// timestamps of the test's choosing (Qt pairs presses into double clicks by their timestamps).
 
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 
 #include "speedbar.h"
 #include "vimbal.h"
@@ -53,21 +54,48 @@ struct TestClock {
     static inline ulong now = 1000000;
 };
 
-// A clock that stands still: no tick ever falls due, so the timer never runs one.
-inline std::int64_t stoppedClock() { return 0; }
+// The windows' clock in the tests: it stands still until a test moves it. The timer may fire
+// as often as it likes meanwhile; it finds no tick due.
+struct TestTime {
+    static inline std::int64_t now = 1000;
+    static std::int64_t clock() { return now; }
+};
+
+// Fires the main window's timer as its QTimer does once the time it is armed for has come.
+struct TimerProbe {
+    // Moves the clock to the tick due next and fires the timer; false if the timer stays
+    // asleep. A window the platform takes for unexposed a moment (seen natively on Wayland
+    // under load) puts the game to sleep until it shows again: waited for.
+    static bool tick(Tvimbals& w) {
+        if (!QTest::qWaitFor([&w] { return w.Timer1->isActive(); })) return false;
+        const auto at = w.pacing_.wakeAt();
+        if (!at) return false;
+        TestTime::now = std::max(TestTime::now, *at);
+        w.Timer1Timer();
+        return true;
+    }
+    // Moves the clock on by `ms`, firing the timer each time it falls due on the way.
+    static void runFor(Tvimbals& w, std::int64_t ms) {
+        const std::int64_t end = TestTime::now + ms;
+        for (auto at = w.pacing_.wakeAt(); w.Timer1->isActive() && at && *at <= end; at = w.pacing_.wakeAt()) {
+            TestTime::now = std::max(TestTime::now, *at);
+            w.Timer1Timer();
+        }
+        TestTime::now = end;
+    }
+};
 
 struct ShownWindow {
-    Tvimbals w{nullptr, &stoppedClock};
+    Tvimbals w{nullptr, &TestTime::clock};
     TestClock clock;
 
     ShownWindow() {
-        w.Timer1->stop();
         w.showCentred();
         QVERIFY(waitForActive(&w));
     }
     QWindow* handle() { return w.windowHandle(); }
     void tick(int times = 1) {
-        for (int i = 0; i < times; ++i) w.Timer1Timer();
+        for (int i = 0; i < times; ++i) QVERIFY2(TimerProbe::tick(w), "the timer is asleep");
     }
     void setSpeed(int speed) { w.ScrollBar1->setValue(speed); }
 };
