@@ -95,7 +95,7 @@ while :; do
     fi
     if [ "$now" -ge "$next_probe" ]; then
         soak_rnd 11
-        soak_set_speed "$R"
+        storm_set_speed "$R"
         next_probe=$((now + 10000))
     fi
 done

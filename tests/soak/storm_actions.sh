@@ -3,7 +3,7 @@
 # Draws from $RANDOM in this shell only, as soak_actions.sh does. Uses from storm.sh: pid, main,
 # help, ALLOWED, storm_fail.
 
-readonly HELP_MEMO_X=24 HELP_MEMO_Y=8 HELP_MEMO_W=569 HELP_MEMO_H=185
+readonly HELP_MEMO_X=24 HELP_MEMO_Y=8 HELP_MEMO_W=569 HELP_MEMO_H=185 HELP_W=621 HELP_H=282
 
 # A point in one of the memos shown (the help window's only while it is shown); sets PX PY.
 storm_memo_point() {
@@ -71,8 +71,24 @@ storm_move_window() {
     soak_locate
 }
 
+storm_on_screen() {
+    soak_locate
+    [ "$MX" -ge 0 ] && [ "$MY" -ge 20 ] && [ $((MX + MW)) -le $SCREEN_W ] && [ $((MY + MH)) -le $SCREEN_H ]
+}
+
+# The player brings the main window back when a drag took it partly off the screen (a button
+# held on its frame moves it under some window managers); the actions aim inside it.
+storm_keep_on_screen() {
+    storm_on_screen && return
+    soak_note "main window partly off the screen at $MX,$MY: windowmove back"
+    xdotool windowmove "$main" $(((SCREEN_W - MW) / 2)) $(((SCREEN_H - MH) / 2)) 2>/dev/null
+    xs_poll 5 storm_on_screen || storm_fail "the main window does not come back on the screen: at $MX,$MY"
+}
+
 storm_random_action() {
     xs_gone "$pid" && soak_check_alive
+    soak_main_shown
+    storm_keep_on_screen
     soak_rnd 100
     if [ "$R" -lt 8 ]; then
         soak_main_shown
@@ -85,6 +101,22 @@ storm_random_action() {
         soak_random_action
     fi
 }
+
+# The speed probe (soak_set_speed), first hiding the help window by its button when it lies
+# above the main window over the bar's arrow, where the probe clicks: moves bring them together.
+storm_set_speed() {
+    local x=$((MX + SPEED_BAR_X + 6)) y=$((MY + SPEED_BAR_Y))
+    soak_main_shown
+    soak_locate
+    if soak_help_shown && [ "$x" -ge "$HX" ] && [ "$x" -lt $((HX + HELP_W)) ] &&
+        [ "$y" -ge "$HY" ] && [ "$y" -lt $((HY + HELP_H)) ] && xs_is_above "$help" "$main"; then
+        soak_note "the help window covers the speed bar: its button hides it"
+        soak_click $((HX + HELP_BUTTON_X + HELP_BUTTON_W / 2)) $((HY + HELP_BUTTON_Y + HELP_BUTTON_H / 2)) 1
+        xs_poll 5 storm_help_hidden || storm_fail "the help window's button does not hide it"
+    fi
+    soak_set_speed "$1"
+}
+storm_help_hidden() { ! soak_help_shown; }
 
 storm_no_wm() { ! xs_wm_manages; }
 storm_is_managed() { xs_client_list | grep -qx "$1"; }
