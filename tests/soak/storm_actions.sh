@@ -105,14 +105,18 @@ storm_random_action() {
 # The speed probe (soak_set_speed), first hiding the help window by its button when it lies
 # above the main window over the bar's arrow, where the probe clicks: moves bring them together.
 storm_set_speed() {
-    local x=$((MX + SPEED_BAR_X + 6)) y=$((MY + SPEED_BAR_Y))
+    soak_key Escape  # closes any menu, which would take the click
     soak_main_shown
     soak_locate
+    local x=$((MX + SPEED_BAR_X + 6)) y=$((MY + SPEED_BAR_Y))
     if soak_help_shown && [ "$x" -ge "$HX" ] && [ "$x" -lt $((HX + HELP_W)) ] &&
         [ "$y" -ge "$HY" ] && [ "$y" -lt $((HY + HELP_H)) ] && xs_is_above "$help" "$main"; then
         soak_note "the help window covers the speed bar: its button hides it"
         soak_click $((HX + HELP_BUTTON_X + HELP_BUTTON_W / 2)) $((HY + HELP_BUTTON_Y + HELP_BUTTON_H / 2)) 1
-        xs_poll 5 storm_help_hidden || storm_fail "the help window's button does not hide it"
+        xs_poll 5 storm_help_hidden || {
+            import -silent -window root "$XS_DIR/screen.png"
+            storm_fail "the help window's button does not hide it: stacking $(xs_stacking | tr '\n' ' '), active $(xs_active_window), main $main, help $help at $HX,$HY (screen in $XS_DIR/screen.png)"
+        }
     fi
     soak_set_speed "$1"
 }
