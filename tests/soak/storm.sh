@@ -38,7 +38,8 @@ input_log=${input_log:-${TMPDIR:-/tmp}/ziruded-storm-$seed.log}
 program=$(realpath "$program")
 replay="replay: XS_WM=${XS_WM:-openbox} $0 --seed $seed --seconds $seconds --program $program"
 
-# What the program may write, one extended regex a line, each with why it is allowed.
+# What the program may write, one extended regex a line, each with why it is allowed. Empty:
+# no storm under any of the four window managers, restarts included, has had Qt print a note.
 ALLOWED=(
 )
 [ "$events" = 1 ] && ALLOWED+=('^qt\.qpa\.events')  # the event log asked for
