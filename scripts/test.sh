@@ -8,11 +8,13 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRUDED_TESTS=ON -DZIRUDED_BENCH=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs"
+# The storms (random input for a minute under each window manager) run once, sanitized, below.
+ctest --test-dir build --output-on-failure -j "$jobs" -LE storm
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The end-to-end tests under openbox alone here: the other window managers ran above.
+# The end-to-end tests under openbox alone here: the other window managers ran above. The soak
+# and storm tests under each of theirs.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRUDED_SANITIZE=ON -DZIRUDED_TESTS=ON -DZIRUDED_BENCH=OFF \
   -DZIRUDED_E2E_WMS=openbox
 cmake --build build-sanitize -j "$jobs"

@@ -1,9 +1,16 @@
 #include "memo.h"
 
+#include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTextDocument>
 
 namespace ziruded {
+
+Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+}
 
 bool Memo::canInsertFromMimeData(const QMimeData* source) const {
     return source && source->hasText() && QPlainTextEdit::canInsertFromMimeData(source);
@@ -12,6 +19,21 @@ bool Memo::canInsertFromMimeData(const QMimeData* source) const {
 void Memo::insertFromMimeData(const QMimeData* source) {
     if (canInsertFromMimeData(source)) QPlainTextEdit::insertFromMimeData(source);
 }
+
+void Memo::mousePressEvent(QMouseEvent* event) {
+    // Qt would arm a drag of the selection on a press inside it. Without a selection there,
+    // the press places the caret and a move selects from it, as on a press anywhere else.
+    if (event->button() == Qt::LeftButton && !event->modifiers().testFlag(Qt::ShiftModifier) &&
+        textCursor().hasSelection())
+        setTextCursor(cursorForPosition(event->position().toPoint()));
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void Memo::dragEnterEvent(QDragEnterEvent* event) { event->ignore(); }
+
+void Memo::dragMoveEvent(QDragMoveEvent* event) { event->ignore(); }
+
+void Memo::dropEvent(QDropEvent* event) { event->ignore(); }
 
 Memo* makeMemo(QWidget* parent, const QRect& geometry, QColor base, const QStringList& lines) {
     auto* memo = new Memo(parent);

@@ -4,15 +4,21 @@
 
 namespace ziruded {
 
-// An edit box that pastes only what holds text. Qt 6.4's own paste crashes when nothing has
-// been copied or selected yet (a middle click or Ctrl+V on a fresh display).
+// An edit box as the platform has it: a press in the selection and a move select from the press
+// to the pointer, never drag the text away (Qt's drag runs an event loop of its own), and
+// nothing dropped is taken. It pastes only what holds text: Qt 6.4's own paste crashes when
+// nothing has been copied or selected yet (a middle click or Ctrl+V on a fresh display).
 class Memo : public QPlainTextEdit {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit Memo(QWidget* parent = nullptr);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 };
 
 // A sunken, word-wrapping edit box without scroll bars, filled with `base`, holding `lines`.

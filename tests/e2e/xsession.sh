@@ -185,7 +185,7 @@ xs_start_wm() {
     if [ "$XS_WM" = openbox ]; then
         "${command[@]}" >"$log" 2>&1 &
     else
-        xs_start_wm_bus
+        [ -n "${XS_WM_BUS:-}" ] || xs_start_wm_bus  # a restarted window manager keeps its bus
         DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS QT_QPA_PLATFORM=xcb "${command[@]}" >"$log" 2>&1 &
     fi
     XS_WM_PID=$!
