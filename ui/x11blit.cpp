@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <xcb/xcb.h>
 
+#include "x11.h"
 #include "xcbreply.h"
 
 namespace ziruded {
@@ -70,10 +71,8 @@ bool takesAsItIs(xcb_connection_t* c, xcb_window_t window, const PixelFormat& fo
 
 std::unique_ptr<X11Blit> X11Blit::create(QWidget* window, const QImage& tile) {
     const PixelFormat* format = pixelFormatOf(tile.format());
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !format || tile.isNull()) return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c) return nullptr;
+    xcb_connection_t* c = x11::connection();
+    if (!c || !format || tile.isNull()) return nullptr;
     const auto id = static_cast<xcb_window_t>(window->winId());
     const auto bytes = static_cast<std::uint32_t>(tile.sizeInBytes());
     const std::uint64_t requestBytes = sizeof(xcb_put_image_request_t) + std::uint64_t{bytes};
