@@ -69,29 +69,7 @@ RANDOM=$seed
 # Every speed once, each checked on the bar, while the game runs.
 for k in 0 1 2 3 4 5 6 7 8 9 10; do soak_set_speed "$k"; soak_pause_ms 300; done
 
-deadline=$(soak_now_ms)
-deadline=$((deadline + seconds * 1000))
-next_health=0
-next_probe=$(($(soak_now_ms) + 10000))
-actions=0
-while :; do
-    now=$(soak_now_ms)
-    [ "$now" -lt "$deadline" ] || break
-    soak_random_action
-    actions=$((actions + 1))
-    now=$(soak_now_ms)
-    if [ "$now" -ge "$next_health" ]; then
-        soak_check_alive
-        next_health=$((now + 3000))
-    fi
-    if [ "$now" -ge "$next_probe" ]; then
-        soak_rnd 11
-        soak_set_speed "$R"
-        next_probe=$((now + 10000))
-    fi
-done
-soak_check_alive
-soak_note "random phase over: $actions actions"
+soak_random_phase "$seconds" soak_random_action soak_set_speed
 
 soak_end "$end_mode"
 xs_wait_exit "$pid" 60 || xs_fail "the program did not end within 60 s after $end_mode (input log $input_log)"
@@ -114,4 +92,4 @@ else
 fi
 [ "$status" -eq "$expected_status" ] ||
     xs_fail "exit status $status after $end_mode, expected $expected_status (input log $input_log)"
-xs_log "PASS: $actions random actions in ${seconds}s, ended by $end_mode with status $status; $sanitizers"
+xs_log "PASS: $SOAK_ACTIONS random actions in ${seconds}s, ended by $end_mode with status $status; $sanitizers"

@@ -294,3 +294,36 @@ soak_end() {
     wm-close) soak_key alt+F4 ;;
     esac
 }
+
+# The random phase: ACTION again and again for SECONDS, the game checked alive every 3 s and the
+# speed bar set by PROBE SPEED every 10 s; HALF_WAY, if given, runs once half-way. Sets
+# SOAK_ACTIONS to the number of actions run.
+soak_random_phase() {  # SECONDS ACTION PROBE [HALF_WAY]
+    local seconds=$1 action=$2 probe=$3 half_way=${4:-}
+    local now start deadline half next_health=0 next_probe
+    start=$(soak_now_ms)
+    deadline=$((start + seconds * 1000)) half=$((start + seconds * 500)) next_probe=$((start + 10000))
+    SOAK_ACTIONS=0
+    while :; do
+        now=$(soak_now_ms)
+        [ "$now" -lt "$deadline" ] || break
+        if [ -n "$half_way" ] && [ "$now" -ge "$half" ]; then
+            "$half_way"
+            half_way=
+        fi
+        "$action"
+        SOAK_ACTIONS=$((SOAK_ACTIONS + 1))
+        now=$(soak_now_ms)
+        if [ "$now" -ge "$next_health" ]; then
+            soak_check_alive
+            next_health=$((now + 3000))
+        fi
+        if [ "$now" -ge "$next_probe" ]; then
+            soak_rnd 11
+            "$probe" "$R"
+            next_probe=$((now + 10000))
+        fi
+    done
+    soak_check_alive
+    soak_note "random phase over: $SOAK_ACTIONS actions"
+}

@@ -74,35 +74,8 @@ soak_locate
 soak_note "main window $main at $MX,$MY; help window $help at $HX,$HY"
 
 RANDOM=$seed
-start=$(soak_now_ms)
-deadline=$((start + seconds * 1000))
-wm_restart_at=$((start + seconds * 500))
-next_health=0
-next_probe=$((start + 10000))
-actions=0
-while :; do
-    now=$(soak_now_ms)
-    [ "$now" -lt "$deadline" ] || break
-    if [ -n "$wm_restart_at" ] && [ "$now" -ge "$wm_restart_at" ]; then
-        storm_restart_wm
-        wm_restart_at=
-    fi
-    storm_random_action
-    actions=$((actions + 1))
-    now=$(soak_now_ms)
-    if [ "$now" -ge "$next_health" ]; then
-        soak_check_alive
-        next_health=$((now + 3000))
-    fi
-    if [ "$now" -ge "$next_probe" ]; then
-        soak_rnd 11
-        storm_set_speed "$R"
-        next_probe=$((now + 10000))
-    fi
-done
-soak_check_alive
-soak_note "random phase over: $actions actions"
-xs_log "random phase over: $actions actions"
+soak_random_phase "$seconds" storm_random_action storm_set_speed storm_restart_wm
+xs_log "random phase over: $SOAK_ACTIONS actions"
 
 storm_check_managed
 soak_end ctrl-q
@@ -116,4 +89,4 @@ fi
 [ "$status" -eq 1 ] || storm_fail "exit status $status after Ctrl+Q, expected 1"
 storm_check_output "$XS_LOG" || storm_fail "the program wrote lines outside the allow-list"
 [ "$events" = 1 ] && cp "$XS_LOG" "${input_log%.log}-program.log"
-xs_log "PASS: seed $seed, $actions random actions in ${seconds}s under $XS_WM, restarted once, ended by Ctrl+Q with status 1"
+xs_log "PASS: seed $seed, $SOAK_ACTIONS random actions in ${seconds}s under $XS_WM, restarted once, ended by Ctrl+Q with status 1"
