@@ -55,14 +55,7 @@ export UBSAN_OPTIONS="log_path=$san_dir/ubsan:print_stacktrace=1:halt_on_error=1
 t0=$EPOCHREALTIME
 soak_note "seed $seed, $seconds s, end by $end_mode, program $program, display $DISPLAY"
 
-xs_launch "$program"
-pid=$XS_PID
-main=$(xs_wait_managed_window "$pid" '^ziruded$')
-help=$(xs_wait_managed_window "$pid" '^Aide$')
-[ -n "$main" ] && [ -n "$help" ] || xs_fail "the main window or the help window did not show"
-xs_poll "$XS_TIMEOUT" xs_is_viewable "$main" || xs_fail "main window never viewable"
-soak_locate
-soak_note "main window $main at $MX,$MY; help window $help at $HX,$HY"
+soak_launch "$program" xs_fail
 
 RANDOM=$seed
 

@@ -327,3 +327,17 @@ soak_random_phase() {  # SECONDS ACTION PROBE [HALF_WAY]
     soak_check_alive
     soak_note "random phase over: $SOAK_ACTIONS actions"
 }
+
+# Starts PROGRAM and waits for both its windows, managed and the main one viewable; sets pid,
+# main and help, and the windows' places (soak_locate). FAIL reports a failure.
+soak_launch() {  # PROGRAM FAIL
+    local program=$1 fail=$2
+    xs_launch "$program"
+    pid=$XS_PID
+    main=$(xs_wait_managed_window "$pid" '^ziruded$')
+    help=$(xs_wait_managed_window "$pid" '^Aide$')
+    [ -n "$main" ] && [ -n "$help" ] || "$fail" "the main window or the help window did not show"
+    xs_poll "$XS_TIMEOUT" xs_is_viewable "$main" || "$fail" "main window never viewable"
+    soak_locate
+    soak_note "main window $main at $MX,$MY; help window $help at $HX,$HY"
+}

@@ -64,14 +64,7 @@ t0=$EPOCHREALTIME
 soak_note "storm seed $seed, $seconds s, $XS_WM, program $program, display $DISPLAY"
 storm_fail() { xs_fail "$* (seed $seed, input log $input_log; $replay)"; }
 
-xs_launch "$program"
-pid=$XS_PID
-main=$(xs_wait_managed_window "$pid" '^ziruded$')
-help=$(xs_wait_managed_window "$pid" '^Aide$')
-[ -n "$main" ] && [ -n "$help" ] || storm_fail "the main window or the help window did not show"
-xs_poll "$XS_TIMEOUT" xs_is_viewable "$main" || storm_fail "main window never viewable"
-soak_locate
-soak_note "main window $main at $MX,$MY; help window $help at $HX,$HY"
+soak_launch "$program" storm_fail
 
 RANDOM=$seed
 soak_random_phase "$seconds" storm_random_action storm_set_speed storm_restart_wm
