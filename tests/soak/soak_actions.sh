@@ -113,13 +113,25 @@ soak_set_speed() {
     soak_note "set speed $k"
     soak_key Escape
     soak_main_shown
-    xdotool windowactivate --sync "$main" 2>/dev/null
+    soak_activate_main
     soak_click $((MX + SPEED_BAR_X + 6)) $((MY + SPEED_BAR_Y)) 1
     for ((i = 0; i < k; i++)); do keys+=(Right); done
     soak_key Home "${keys[@]}"
     xs_poll 5 speed_bar_shows "$main" "$k" || soak_check_alive
     speed_bar_shows "$main" "$k" ||
-        xs_fail "speed $k asked, the bar shows $(speed_bar_speed "$main") after 5 s: not answering? (input log $input_log)"
+        xs_fail "speed $k asked, the bar shows $(speed_bar_speed "$main") after 5 s: not answering? (active window $(xs_active_window), input focus $(xdotool getwindowfocus 2>/dev/null), main $main, help $help; input log $input_log)"
+}
+
+# The keys go to the active window: the main window made it first, as a player would look before
+# typing (the random input may have left another window active, the help window among them).
+soak_activate_main() {
+    local try
+    for try in 1 2 3; do
+        xdotool windowactivate "$main" 2>/dev/null
+        xs_poll 2 xs_is_active "$main" && return 0
+    done
+    soak_check_alive
+    xs_fail "the main window does not take the activation: active window $(xs_active_window), main $main, help $help (input log $input_log)"
 }
 
 # A random point on the screen, mostly outside the main window; sets PX PY.
