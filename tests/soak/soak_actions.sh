@@ -109,15 +109,21 @@ soak_restore() {
 # The player sets speed K: Escape (closes any menu), the main window activated, a click on the
 # bar's left arrow (focus), Home, then Right K times. The bar must show K within 5 s.
 soak_set_speed() {
-    local k=$1 keys=() i
+    local k=$1 keys=() i try
     soak_note "set speed $k"
-    soak_key Escape
-    soak_main_shown
-    soak_activate_main
-    soak_click $((MX + SPEED_BAR_X + 6)) $((MY + SPEED_BAR_Y)) 1
     for ((i = 0; i < k; i++)); do keys+=(Right); done
-    soak_key Home "${keys[@]}"
-    xs_poll 5 speed_bar_shows "$main" "$k" || soak_check_alive
+    # Twice at most: under the sanitizers the keys right after an accented word typed by xdotool
+    # (which remaps a key for it and back) have been seen lost while the click went through.
+    for try in 1 2; do
+        soak_key Escape
+        soak_main_shown
+        soak_activate_main
+        soak_click $((MX + SPEED_BAR_X + 6)) $((MY + SPEED_BAR_Y)) 1
+        soak_key Home "${keys[@]}"
+        xs_poll 5 speed_bar_shows "$main" "$k" && return 0
+        soak_check_alive
+        soak_note "the bar shows $(speed_bar_speed "$main") after the keys (try $try)"
+    done
     speed_bar_shows "$main" "$k" ||
         xs_fail "speed $k asked, the bar shows $(speed_bar_speed "$main") after 5 s: not answering? (active window $(xs_active_window), input focus $(xdotool getwindowfocus 2>/dev/null), main $main, help $help; input log $input_log)"
 }
