@@ -71,9 +71,10 @@ inline QPalette lightPalette() {
 constexpr int kDefaultFontPx = 11;  // character height of every control's default font
 
 // The layout was drawn with "MS Sans Serif"; Linux has no copy, Liberation Sans is the close one.
+// Named alone: a first family that is not installed costs Qt a fallback sort per font at start.
 inline QFont sansFont(int pixelSize, bool bold = false) {
     QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+    f.setFamilies({QStringLiteral("Liberation Sans")});
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
