@@ -4,11 +4,18 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "accessible.h"
 #include "aide1.h"
+#include "fonts.h"
 #include "looks.h"
 #include "picture.h"
 #include "style.h"
@@ -49,7 +56,11 @@ int main(int argc, char* argv[]) {
     // Qt's own event loop costs some 4 % fewer instructions per tick than GLib's.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
 
+    // Fontconfig reads its configuration and caches while QApplication starts, which uses no
+    // font: the first label would otherwise wait for them.
+    std::jthread fontConfig(ziruded::loadFontConfig);
     QApplication app(argc, argv);
+    fontConfig.join();
     if (!screenCanShowTheGame()) return kExitScreenTooFewColours;  // before any window is made
     ziruded::x11::internAtoms();  // answered while the windows are built
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));

@@ -1,0 +1,9 @@
+#include "fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+namespace ziruded {
+
+void loadFontConfig() { FcInit(); }
+
+}  // namespace ziruded
