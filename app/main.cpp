@@ -41,6 +41,30 @@ bool screenCanShowTheGame() {
     return false;
 }
 
+// Watches a shown window for its first exposure, which Qt paints right after the filters.
+class FirstPaintWatch final : public QObject {
+public:
+    FirstPaintWatch(QWidget* window, std::function<void()> action)
+        : QObject(window), window_(window), action_(std::move(action)) {
+        window_->windowHandle()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::Expose || !window_->windowHandle()->isExposed()) return false;
+        window_->windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, window_, std::move(action_));
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> action_;
+};
+
+// Runs ACTION once WINDOW, shown, has drawn itself for the first time.
+void afterFirstPaint(QWidget* window, std::function<void()> action) { new FirstPaintWatch(window, std::move(action)); }
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -79,19 +103,25 @@ int main(int argc, char* argv[]) {
     ziruded::installAccessibleRoles();
 
     ziruded::Tvimbals ziruded;
-    // On X11 the main window is shown first, the help window built while the window manager maps
-    // it, and shown under it once it is drawn: out of the way of its first paint. On Wayland the
-    // last window shown comes on top.
-    const bool helpFirst = ziruded::compositorPlacesWindows();
-    if (!helpFirst) ziruded.showCentred();
-    ziruded::Tpourlaide pourlaide;
-    pourlaide.setOwner(&ziruded);
-    ziruded.setHelpWindow(&pourlaide);
-    if (helpFirst) {
-        pourlaide.showCentred();
+    std::optional<ziruded::Tpourlaide> pourlaide;
+    const auto buildHelpWindow = [&ziruded, &pourlaide] {
+        pourlaide.emplace();
+        pourlaide->setOwner(&ziruded);
+        ziruded.setHelpWindow(&*pourlaide);
+    };
+    if (ziruded::compositorPlacesWindows()) {
+        // On Wayland the last window shown comes on top.
+        buildHelpWindow();
+        pourlaide->showCentred();
         ziruded.showCentred();
     } else {
-        pourlaide.showUnderOwnerOnceExposed();
+        // The main window first; the help window is built once it has drawn itself, out of the
+        // way of its first paint, and shown under it.
+        ziruded.showCentred();
+        afterFirstPaint(&ziruded, [&buildHelpWindow, &pourlaide] {
+            buildHelpWindow();
+            pourlaide->showUnderOwner();
+        });
     }
     return QApplication::exec();
 }

@@ -7,7 +7,6 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 #include <utility>
 
@@ -81,13 +80,18 @@ void Tpourlaide::showCentred() {
     activateWindow();
 }
 
-void Tpourlaide::showUnderOwnerOnceExposed() {
-    if (compositorPlacesWindows() || !owner_ || !owner_->windowHandle()) {
+void Tpourlaide::showUnderOwner() {
+    if (compositorPlacesWindows() || !owner_) {
         show();
         return;
     }
-    showOnOwnerExposed_ = true;
-    owner_->windowHandle()->installEventFilter(this);
+    // Mapped without taking the activation (see the constructor), then put under the owner once
+    // mapped.
+    placeOnce();
+    restackTo_ = Back::BelowOwner;
+    winId();
+    windowHandle()->installEventFilter(this);
+    show();
 }
 
 void Tpourlaide::placeOnce() {
@@ -116,18 +120,6 @@ void Tpourlaide::showEvent(QShowEvent* event) {
 }
 
 bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
-    if (showOnOwnerExposed_ && owner_ && watched == owner_->windowHandle() && event->type() == QEvent::Expose &&
-        owner_->windowHandle()->isExposed()) {
-        // Once the owner has drawn itself (Qt does at this exposure): mapped without taking the
-        // activation (see the constructor), then put under the owner once mapped.
-        showOnOwnerExposed_ = false;
-        QTimer::singleShot(0, this, [this] {
-            placeOnce();
-            restackTo_ = Back::BelowOwner;
-            windowHandle()->installEventFilter(this);
-            show();
-        });
-    }
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
         restackTo_ != Back::None) {
         // The window manager mapped it as a window that did not take the activation: on top, or

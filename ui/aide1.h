@@ -28,9 +28,9 @@ public:
     // Wayland maps it anew, the one way there to bring it to the front and activate it.
     void showCentred();
 
-    // Shows the window as showCentred() does once the owner, shown already, is exposed, but under
-    // it, leaving it the activation: the owner draws first. On Wayland shows it at once.
-    void showUnderOwnerOnceExposed();
+    // Shows the window as showCentred() does, but under the owner, shown already, leaving it the
+    // activation. On Wayland shows it at once.
+    void showUnderOwner();
 
     // Controls, in creation order.
     QPushButton* Button1;
@@ -60,7 +60,6 @@ private:
     Back back_ = Back::None;       // while the owner is minimised; none when it was not shown
     Back restackTo_ = Back::None;  // once shown again, until it is mapped
     bool placed_ = false;
-    bool showOnOwnerExposed_ = false;
 };
 
 }  // namespace ziruded
