@@ -113,8 +113,10 @@ void stopDemandingAttention(const QWidget* window) {
 void watchWorkspace(QObject* owner, const QWidget* window, std::function<void()> onMove) {
     x11::Atoms* a = atoms();
     if (!a) return;
+    // A window already exposed is managed: the window manager has given it its workspace.
+    const bool managed = window->windowHandle() && window->windowHandle()->isExposed();
     x11::watchEvents(owner, [window = QPointer<const QWidget>(window), desktop = a->ewmh._NET_WM_DESKTOP,
-                             assigned = false, onMove = std::move(onMove)](const xcb_generic_event_t& event) mutable {
+                             assigned = managed, onMove = std::move(onMove)](const xcb_generic_event_t& event) mutable {
         const auto* change = x11::asPropertyNotify(event);
         if (!change || change->atom != desktop || !window || change->window != idOf(window)) return false;
         if (change->state == XCB_PROPERTY_DELETE)

@@ -35,8 +35,8 @@ void skipTaskbarAndPager(QWidget* window);
 void putOnWorkspaceOf(QWidget* window, const QWidget* other);
 
 // Calls ON_MOVE each time the window manager moves WINDOW to another workspace; not for the
-// workspace it gives WINDOW when it starts managing it. Start it before WINDOW is shown. The
-// watch ends with OWNER.
+// workspace it gives WINDOW when it starts managing it. Start it before WINDOW is shown, or once
+// it is exposed (managed already). The watch ends with OWNER.
 void watchWorkspace(QObject* owner, const QWidget* window, std::function<void()> onMove);
 
 // Calls ON_ORDER with whether WINDOW is above OTHER each time the window manager tells a

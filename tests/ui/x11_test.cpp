@@ -83,6 +83,7 @@ private slots:
     void initTestCase();
     void atomsComeInOneBatch();
     void workspaceMovesButNotTheFirstAssignment();
+    void workspaceOfAnExposedWindowIsGivenAlready();
     void stackingOrderOnlyWhileShown();
     void helpWindowSkipsTaskbarOnEveryShow();
     void hiddenWindowGoesToTheOwnersWorkspace();
@@ -131,6 +132,19 @@ void X11Test::workspaceMovesButNotTheFirstAssignment() {
         QVERIFY2(settle(idOf(window)), step.what);
         QVERIFY2(moves == step.movesAfter, step.what);
     }
+}
+
+void X11Test::workspaceOfAnExposedWindowIsGivenAlready() {
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QObject watches;
+    Settle settle(&watches);
+    int moves = 0;
+    watchWorkspace(&watches, &window, [&] { ++moves; });
+    setCardinal(idOf(window), x11::atoms()->ewmh._NET_WM_DESKTOP, 2);
+    QVERIFY(settle(idOf(window)));
+    QCOMPARE(moves, 1);
 }
 
 void X11Test::stackingOrderOnlyWhileShown() {
