@@ -1,0 +1,88 @@
+#pragma once
+// Straight to the compositor on Wayland: the play area as a sub-surface of the window, with
+// buffers of its own, each brought up to date by repainting only what changed since it was last
+// shown, and given to the compositor no faster than it shows them. Qt 6.4's shm backing store
+// copies the whole window into a fresh buffer whenever the compositor still holds the last one,
+// which it does at almost every tick: 84 % of the game's CPU under weston went to that copy.
+
+#include <QImage>
+#include <QRegion>
+#include <QSize>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct wl_buffer;
+struct wl_callback;
+struct wl_callback_listener;
+struct wl_compositor;
+struct wl_display;
+struct wl_event_queue;
+struct wl_shm;
+struct wl_subcompositor;
+struct wl_subsurface;
+struct wl_surface;
+
+class QPainter;
+class QWidget;
+
+namespace ziruded {
+
+class WaylandBlit {
+public:
+    // Paints REGION, in the play area's own logical pixels, on a painter whose device is the play area.
+    using Paint = std::function<void(QPainter& painter, const QRegion& region)>;
+
+    // For WIDGET in its top-level window, shown natively on Wayland with whole device pixels per
+    // pixel and no scaling of Qt's own on top of the compositor's: null anywhere else.
+    static std::unique_ptr<WaylandBlit> create(QWidget* widget, Paint paint);
+    ~WaylandBlit();
+    WaylandBlit(const WaylandBlit&) = delete;
+    WaylandBlit& operator=(const WaylandBlit&) = delete;
+
+    // Whether the sub-surface still sits where WIDGET is now, on the window's current surface.
+    bool isFor(QWidget* widget) const;
+
+    // Marks CHANGED (logical) as changed and puts the play area on screen: now, or as soon as the
+    // compositor has shown the last frame. False when no buffer is free for it. Until the window's
+    // surface next commits, the compositor does not show a new sub-surface.
+    bool show(const QRect& changed);
+    // Takes the sub-surface off the screen: what lies under it shows again.
+    void hide();
+    bool shown() const { return shown_; }
+
+    // The pixels last given to the compositor, null while hidden.
+    QImage given() const;
+
+private:
+    struct Buffer;
+    WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale, Paint paint);
+    bool bind();
+    Buffer* freeBuffer();
+    // Repaints what a free buffer lacks and gives it to the compositor; false when none is free.
+    bool draw();
+    static void frameShown(void* blit, wl_callback* callback, std::uint32_t time);
+    static const wl_callback_listener kFrameListener;
+
+    wl_display* display_;
+    wl_surface* parent_;
+    QPoint position_;  // in the parent surface's coordinates
+    QSize size_;       // logical
+    int scale_;
+    Paint paint_;
+    wl_event_queue* queue_ = nullptr;
+    wl_display* wrapper_ = nullptr;  // the display, with its events on this queue
+    wl_compositor* compositor_ = nullptr;
+    wl_subcompositor* subcompositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    wl_surface* surface_ = nullptr;
+    wl_subsurface* subsurface_ = nullptr;
+    std::vector<std::unique_ptr<Buffer>> buffers_;
+    const Buffer* given_ = nullptr;
+    wl_callback* frame_ = nullptr;  // asked with the last buffer given, until the compositor shows it
+    bool changed_ = false;          // since the last buffer given
+    bool shown_ = false;
+};
+
+}  // namespace ziruded
