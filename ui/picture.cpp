@@ -208,7 +208,8 @@ bool Picture::waylandReady() {
     }
     if (waylandTried_) return false;  // this window cannot
     waylandTried_ = true;
-    wayland_ = WaylandBlit::create(this, [this](QPainter& p, const QRegion& region) { paint(p, region); });
+    wayland_ = WaylandBlit::create(
+        this, [this] { QMetaObject::invokeMethod(this, &Picture::drawWaylandFrame, Qt::QueuedConnection); });
     if (!wayland_) return false;
     const QObjectList& siblings = parentWidget()->children();
     for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i)
@@ -217,6 +218,12 @@ bool Picture::waylandReady() {
 }
 
 bool Picture::drawMoveOnWayland(const QRect& changed) {
+    // Between frames a move is only noted: nothing can have come over the play area meanwhile
+    // (the filter takes the sub-surface away first), and the next frame checks the rest.
+    if (wayland_ && wayland_->shown() && wayland_->framePending()) {
+        wayland_->note(changed);
+        return true;
+    }
     if (!waylandReady()) return false;
     tileForScreen();
     const QPointF origin = originInWindow();
@@ -225,13 +232,24 @@ bool Picture::drawMoveOnWayland(const QRect& changed) {
         return false;
     }
     const bool wasShown = wayland_->shown();
-    if (!wayland_->show(changed)) {
+    wayland_->note(changed);
+    if (!drawOnWayland()) {
         leaveWayland();
         return false;
     }
     // A sub-surface made or shown again appears with the window's next commit: Qt's paint of the
     // same move brings it.
     return wasShown;
+}
+
+void Picture::drawWaylandFrame() {
+    if (!wayland_ || !wayland_->shown() || wayland_->framePending()) return;
+    if (!waylandReady() || !drawOnWayland()) leaveWayland();
+}
+
+bool Picture::drawOnWayland() {
+    const QImage& tile = tileForScreen();
+    return wayland_->draw(tile, tileAt(QPointF(0, 0), place_.topLeft()).topLeft());
 }
 
 void Picture::leaveWayland() {

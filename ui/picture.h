@@ -88,8 +88,13 @@ private:
     // The Wayland sub-surface for this window, made at the first exposed move; false where it
     // cannot be exact.
     bool waylandReady();
-    // Puts the move's CHANGED pixels on screen through the sub-surface; false when Qt is to paint.
+    // Puts the move's CHANGED pixels on screen through the sub-surface, now or with the next
+    // frame; false when Qt is to paint.
     bool drawMoveOnWayland(const QRect& changed);
+    // Gives the compositor the frame that waits, if the sub-surface still serves.
+    void drawWaylandFrame();
+    // The play area's next frame on the sub-surface; false when it cannot go there.
+    bool drawOnWayland();
     // Hands the play area back to Qt's painting, with Qt's image of it brought up to date first.
     void leaveWayland();
 

@@ -1,9 +1,9 @@
 #include "waylandblit.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstring>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
@@ -73,7 +73,7 @@ const wl_buffer_listener kBufferListener{
 
 }  // namespace
 
-std::unique_ptr<WaylandBlit> WaylandBlit::create(QWidget* widget, Paint paint) {
+std::unique_ptr<WaylandBlit> WaylandBlit::create(QWidget* widget, Ready ready) {
     QPlatformNativeInterface* native = nativeInterface();
     QWindow* window = widget->window()->windowHandle();
     const int scale = compositorScale(widget);
@@ -82,13 +82,13 @@ std::unique_ptr<WaylandBlit> WaylandBlit::create(QWidget* widget, Paint paint) {
     wl_surface* parent = surfaceOf(window);
     if (!display || !parent) return nullptr;
     std::unique_ptr<WaylandBlit> blit(
-        new WaylandBlit(display, parent, positionOnSurface(widget), widget->size(), scale, std::move(paint)));
+        new WaylandBlit(display, parent, positionOnSurface(widget), widget->size(), scale, std::move(ready)));
     if (!blit->bind()) return nullptr;
     return blit;
 }
 
-WaylandBlit::WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale, Paint paint)
-    : display_(display), parent_(parent), position_(position), size_(size), scale_(scale), paint_(std::move(paint)) {}
+WaylandBlit::WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale, Ready ready)
+    : display_(display), parent_(parent), position_(position), size_(size), scale_(scale), ready_(std::move(ready)) {}
 
 namespace {
 
@@ -186,7 +186,6 @@ WaylandBlit::Buffer* WaylandBlit::freeBuffer() {
     close(fd);
     wl_buffer_add_listener(buffer->buffer, &kBufferListener, &buffer->busy);
     buffer->image = QImage(static_cast<uchar*>(buffer->data), device.width(), device.height(), stride, QImage::Format_RGB32);
-    buffer->image.setDevicePixelRatio(scale_);
     buffer->stale = QRect(QPoint(), size_);
     buffers_.push_back(std::move(buffer));
     return buffers_.back().get();
@@ -194,28 +193,43 @@ WaylandBlit::Buffer* WaylandBlit::freeBuffer() {
 
 const wl_callback_listener WaylandBlit::kFrameListener{.done = WaylandBlit::frameShown};
 
-bool WaylandBlit::show(const QRect& changed) {
+void WaylandBlit::note(const QRect& changed) {
     for (const auto& buffer : buffers_) buffer->stale |= changed;
     changed_ = true;
-    return frame_ || draw();  // the change goes with the next frame
 }
 
 void WaylandBlit::frameShown(void* data, wl_callback* callback, std::uint32_t) {
     auto* blit = static_cast<WaylandBlit*>(data);
     wl_callback_destroy(callback);
     blit->frame_ = nullptr;
-    if (blit->changed_) blit->draw();  // if no buffer is free, the next change tries again
+    if (blit->changed_) blit->ready_();
 }
 
-bool WaylandBlit::draw() {
+namespace {
+
+// White over DEVICE of IMAGE, then TILE at AT over it: what Qt's paint of the play area puts
+// there, as the tile goes unscaled to its device pixel.
+void fill(QImage& image, const QRect& device, const QImage& tile, QPoint at) {
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(row + device.left(), row + device.right() + 1, QRgb{0xffffffff});
+    }
+    const QRect shown = device & QRect(at, tile.size());
+    const auto bytes = std::size_t(shown.width()) * sizeof(QRgb);
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + shown.left(),
+                    reinterpret_cast<const QRgb*>(tile.constScanLine(y - at.y())) + (shown.left() - at.x()), bytes);
+}
+
+}  // namespace
+
+bool WaylandBlit::draw(const QImage& tile, QPoint at) {
+    if (tile.format() != QImage::Format_RGB32) return false;
     wl_display_dispatch_queue_pending(display_, queue_);  // the releases Qt's thread has read
     Buffer* buffer = freeBuffer();
     if (!buffer) return false;
     const QRect stale = buffer->stale & QRect(QPoint(), size_);
-    {
-        QPainter painter(&buffer->image);
-        paint_(painter, stale);
-    }
+    fill(buffer->image, QRect(stale.topLeft() * scale_, stale.size() * scale_), tile, at);
     buffer->stale = QRect();
     wl_surface_attach(surface_, buffer->buffer, 0, 0);
     wl_surface_damage(surface_, stale.x(), stale.y(), stale.width(), stale.height());
@@ -245,6 +259,11 @@ void WaylandBlit::hide() {
     shown_ = false;
 }
 
-QImage WaylandBlit::given() const { return given_ ? given_->image.copy() : QImage(); }
+QImage WaylandBlit::given() const {
+    if (!given_) return {};
+    QImage copy = given_->image.copy();
+    copy.setDevicePixelRatio(scale_);
+    return copy;
+}
 
 }  // namespace ziruded

@@ -6,7 +6,6 @@
 // which it does at almost every tick: 84 % of the game's CPU under weston went to that copy.
 
 #include <QImage>
-#include <QRegion>
 #include <QSize>
 #include <cstdint>
 #include <functional>
@@ -24,19 +23,19 @@ struct wl_subcompositor;
 struct wl_subsurface;
 struct wl_surface;
 
-class QPainter;
 class QWidget;
 
 namespace ziruded {
 
 class WaylandBlit {
 public:
-    // Paints REGION, in the play area's own logical pixels, on a painter whose device is the play area.
-    using Paint = std::function<void(QPainter& painter, const QRegion& region)>;
+    // Called back when the compositor has shown the last frame and changes wait for the next one;
+    // from inside the Wayland dispatch, so it must not destroy the blit there and then.
+    using Ready = std::function<void()>;
 
     // For WIDGET in its top-level window, shown natively on Wayland with whole device pixels per
     // pixel and no scaling of Qt's own on top of the compositor's: null anywhere else.
-    static std::unique_ptr<WaylandBlit> create(QWidget* widget, Paint paint);
+    static std::unique_ptr<WaylandBlit> create(QWidget* widget, Ready ready);
     ~WaylandBlit();
     WaylandBlit(const WaylandBlit&) = delete;
     WaylandBlit& operator=(const WaylandBlit&) = delete;
@@ -44,10 +43,15 @@ public:
     // Whether the sub-surface still sits where WIDGET is now, on the window's current surface.
     bool isFor(QWidget* widget) const;
 
-    // Marks CHANGED (logical) as changed and puts the play area on screen: now, or as soon as the
-    // compositor has shown the last frame. False when no buffer is free for it. Until the window's
-    // surface next commits, the compositor does not show a new sub-surface.
-    bool show(const QRect& changed);
+    // Marks CHANGED (logical) for the next frame.
+    void note(const QRect& changed);
+    // Whether the last frame given is not shown yet: the next waits for it.
+    bool framePending() const { return frame_ != nullptr; }
+    // Repaints what a free buffer lacks, white with TILE (32-bit RGB) at AT, both in device
+    // pixels of the play area, and gives it to the compositor as the next frame; false when no
+    // buffer is free. Until the window's surface next commits, the compositor does not show a new
+    // sub-surface.
+    bool draw(const QImage& tile, QPoint at);
     // Takes the sub-surface off the screen: what lies under it shows again.
     void hide();
     bool shown() const { return shown_; }
@@ -57,11 +61,9 @@ public:
 
 private:
     struct Buffer;
-    WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale, Paint paint);
+    WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale, Ready ready);
     bool bind();
     Buffer* freeBuffer();
-    // Repaints what a free buffer lacks and gives it to the compositor; false when none is free.
-    bool draw();
     static void frameShown(void* blit, wl_callback* callback, std::uint32_t time);
     static const wl_callback_listener kFrameListener;
 
@@ -70,7 +72,7 @@ private:
     QPoint position_;  // in the parent surface's coordinates
     QSize size_;       // logical
     int scale_;
-    Paint paint_;
+    Ready ready_;
     wl_event_queue* queue_ = nullptr;
     wl_display* wrapper_ = nullptr;  // the display, with its events on this queue
     wl_compositor* compositor_ = nullptr;
