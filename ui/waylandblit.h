@@ -4,6 +4,8 @@
 // shown, and given to the compositor no faster than it shows them. Qt 6.4's shm backing store
 // copies the whole window into a fresh buffer whenever the compositor still holds the last one,
 // which it does at almost every tick: 84 % of the game's CPU under weston went to that copy.
+// Measured in turns under a headless weston at speed 10, the main window alone: 0.16 to 0.22 s
+// of CPU per 10 s at scales 1 and 2, against 0.63 to 1.40 s through Qt's backing store.
 
 #include <QImage>
 #include <QSize>
