@@ -12,6 +12,7 @@
 #include <cmath>
 #include <utility>
 
+#include "waylandblit.h"
 #include "x11blit.h"
 
 namespace ziruded {
@@ -106,7 +107,8 @@ void Picture::moveTo(QPoint topLeft) {
     // A pixel more around at a fractional ratio: the tile may reach past the place's device edges.
     const int margin = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
     const QRect changed = (before | place_).adjusted(-margin, -margin, margin, margin) & rect();
-    if (!drawMoveOnX11(before.topLeft())) repaint(changed);  // Qt paints the controls above it too
+    if (!drawMoveOnX11(before.topLeft()) && !drawMoveOnWayland(changed))
+        repaint(changed);  // Qt paints the controls above it too
     if (QAccessible::isActive()) {  // as a moved widget would tell screen readers
         QAccessibleEvent moved(this, QAccessible::LocationChanged);
         QAccessible::updateAccessibility(&moved);
@@ -161,6 +163,7 @@ bool Picture::x11BlitReady() {
     QWidget* window = this->window();
     const QWindow* handle = window->windowHandle();
     if (!handle || !handle->isExposed()) return false;
+    if (!x11_ && x11TriedFor_ == window->winId()) return false;  // this window cannot, at this ratio
     // The tile again only for another pixel ratio: its format is checked as Qt paints.
     if (x11_ && tileRatio_ == devicePixelRatioF() && !x11_->failed()) return x11_->isFor(window->winId());
     const QImage& tile = tileForScreen();
@@ -191,6 +194,81 @@ bool Picture::drawMoveOnX11(QPoint from) {
     x11_->draw(whites, shown.translated(-now.topLeft()), shown.topLeft());
     imageLags_ = true;
     return true;
+}
+
+bool Picture::waylandReady() {
+    const QWindow* handle = window()->windowHandle();
+    if (!handle || !handle->isExposed()) return false;
+    if (wayland_ && wayland_->isFor(this)) return true;
+    if (wayland_) {  // the window's surface or the play area's place changed under it
+        leaveWayland();
+        wayland_.reset();
+        waylandTried_ = false;
+        return false;
+    }
+    if (waylandTried_) return false;  // this window cannot
+    waylandTried_ = true;
+    wayland_ = WaylandBlit::create(
+        this, [this] { QMetaObject::invokeMethod(this, &Picture::drawWaylandFrame, Qt::QueuedConnection); });
+    if (!wayland_) return false;
+    const QObjectList& siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i)
+        if (siblings[i]->isWidgetType()) siblings[i]->installEventFilter(this);
+    return true;
+}
+
+bool Picture::drawMoveOnWayland(const QRect& changed) {
+    // Between frames a move is only noted: nothing can have come over the play area meanwhile
+    // (the filter takes the sub-surface away first), and the next frame checks the rest.
+    if (wayland_ && wayland_->shown() && wayland_->framePending()) {
+        wayland_->note(changed);
+        return true;
+    }
+    if (!waylandReady()) return false;
+    tileForScreen();
+    const QPointF origin = originInWindow();
+    if (controlAbove(touched(origin, rect(), tileRatio_), origin)) {
+        leaveWayland();
+        return false;
+    }
+    const bool wasShown = wayland_->shown();
+    wayland_->note(changed);
+    if (!drawOnWayland()) {
+        leaveWayland();
+        return false;
+    }
+    // A sub-surface made or shown again appears with the window's next commit: Qt's paint of the
+    // same move brings it.
+    return wasShown;
+}
+
+void Picture::drawWaylandFrame() {
+    if (!wayland_ || !wayland_->shown() || wayland_->framePending()) return;
+    if (!waylandReady() || !drawOnWayland()) leaveWayland();
+}
+
+bool Picture::drawOnWayland() {
+    const QImage& tile = tileForScreen();
+    return wayland_->draw(tile, tileAt(QPointF(0, 0), place_.topLeft()).topLeft());
+}
+
+void Picture::leaveWayland() {
+    if (!wayland_ || !wayland_->shown()) return;
+    repaint();
+    wayland_->hide();
+}
+
+bool Picture::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (wayland_ && wayland_->shown() && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
+        static_cast<QWidget*>(watched)->geometry().intersects(geometry()))
+        leaveWayland();
+    return false;
+}
+
+void Picture::hideEvent(QHideEvent*) {
+    wayland_.reset();  // Qt makes the window a new surface when it shows again
+    waylandTried_ = false;
 }
 
 void Picture::refreshBackingStore() {

@@ -8,6 +8,7 @@ class QPainter;
 
 namespace ziruded {
 
+class WaylandBlit;
 class X11Blit;
 
 // Reads an image of a format that Qt reads itself (BMP, PNG) without loading any image
@@ -34,8 +35,8 @@ public:
 
     // Moves the picture and puts the move on screen at once, above nothing that lies over it.
     // On X11 the picture is copied from the server's own copy of it and the pixels it leaves
-    // are filled white, straight on the window; elsewhere, or with a control over the move,
-    // Qt repaints the pixels that change.
+    // are filled white, straight on the window; on Wayland the play area is a sub-surface of its
+    // own; elsewhere, or with a control over the move, Qt repaints the pixels that change.
     void moveTo(QPoint topLeft);
 
     // Moves drawn straight on an X11 window are not in Qt's image of the window: call before
@@ -44,6 +45,8 @@ public:
 
     // The X11 copy in use, if any.
     const X11Blit* x11Copy() const { return x11_.get(); }
+    // The Wayland sub-surface in use, if any.
+    const WaylandBlit* waylandCopy() const { return wayland_.get(); }
 
     // Qt pairs double clicks across a whole window; the game counts a double click only
     // when its first press was on the play area itself. Set before each press arrives.
@@ -57,6 +60,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // A control moved or shown over the play area must not stay under the sub-surface.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadFor(qreal ratio);
@@ -79,12 +85,27 @@ private:
     // Draws the move from FROM to the place straight on the X11 window; false when it cannot.
     bool drawMoveOnX11(QPoint from);
 
+    // The Wayland sub-surface for this window, made at the first exposed move; false where it
+    // cannot be exact.
+    bool waylandReady();
+    // Puts the move's CHANGED pixels on screen through the sub-surface, now or with the next
+    // frame; false when Qt is to paint.
+    bool drawMoveOnWayland(const QRect& changed);
+    // Gives the compositor the frame that waits, if the sub-surface still serves.
+    void drawWaylandFrame();
+    // The play area's next frame on the sub-surface; false when it cannot go there.
+    bool drawOnWayland();
+    // Hands the play area back to Qt's painting, with Qt's image of it brought up to date first.
+    void leaveWayland();
+
     QString file_;
     QPixmap pixmap_;
     QImage tile_;
     qreal tileRatio_ = 1;
     std::unique_ptr<X11Blit> x11_;
     WId x11TriedFor_ = 0;
+    std::unique_ptr<WaylandBlit> wayland_;
+    bool waylandTried_ = false;
     bool imageLags_ = false;  // moves drawn straight on the window since Qt's image was painted
     QRect place_;
     bool pressed_ = false;

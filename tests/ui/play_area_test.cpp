@@ -1,6 +1,6 @@
 // What the window shows as the picture moves, tick after tick, read back from the screen (the
-// window's pixels on an X server, the backing store on the offscreen platform and natively on
-// Wayland) at any pixel ratio and depth: after every tick and every drag of the paddle it is
+// window's pixels on an X server, the backing store on the offscreen platform, and natively on
+// Wayland the backing store with the play area's own surface over it) at any pixel ratio and depth: after every tick and every drag of the paddle it is
 // what a fresh render of the whole window shows, so nothing is carried along with the picture
 // and nothing is left behind. At one device pixel per pixel and true colour the play area is
 // also checked against a plain reference: white, the angel's bitmap drawn unscaled at the
@@ -21,6 +21,7 @@
 #include "picture.h"
 #include "rules.h"
 #include "speedbar.h"
+#include "waylandblit.h"
 #include "x11blit.h"
 #include "vimbal.h"
 #include "window_fixture.h"
@@ -61,8 +62,14 @@ struct Screen {
         return copy;
     }
     QImage windowShown() const {
-        // Offscreen the backing store is the screen; on Wayland it is what the compositor is given.
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return qtImage();
+        // Offscreen the backing store is the screen; on Wayland it is what the compositor is
+        // given, with the play area's own surface over it while that is shown.
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            QImage image = qtImage();
+            if (const WaylandBlit* copy = w.Image1->waylandCopy(); copy && copy->shown())
+                QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()), copy->given());
+            return image;
+        }
         QImage shot = w.screen()->grabWindow(w.winId()).toImage();
         shot.setDevicePixelRatio(w.devicePixelRatioF());
         return shot;
@@ -175,6 +182,9 @@ void PlayAreaTest::playAreaTickByTick() {
     QVERIFY2(underPanel1 && underPanel2, "the run never took the picture under both panels");
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         QVERIFY2(w.Image1->x11Copy(), "the moves never went straight to the X window on this screen");
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        QVERIFY2(w.Image1->waylandCopy() && (dragging || w.Image1->waylandCopy()->shown()),
+                 "the moves never went to the play area's own surface");
     if (dragging) QVERIFY2(underPaddle, "the drags never put the paddle over the picture");
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The game as a native Wayland client (no DISPLAY, Wayland session) of a weston with a seat,
-# driven by real pointer and keyboard input through weston: drags of the paddle (one cancelled
+# driven by real pointer and keyboard input through weston: the moving picture clicked where the
+# screen shows it (the play area is a surface of its own there), drags of the paddle (one cancelled
 # by Escape, wherever the keyboard focus is), Ctrl+Q (status 1), and in a second run a click on
 # the close button of the main window's title bar, which Qt draws itself there (status 0). It
 # prints nothing but the protocol log.
@@ -59,6 +60,32 @@ grab_x=$(((x0 + x1) / 2)) grab_y=$(((y0 + y1) / 2))
 # weston's X11 backend follows the pointer from its entering the output's window on: bring it
 # in from outside (the Xvfb screen is larger than the output).
 seat xdotool mousemove "$((WS_SCREEN[0] + 32))" "$((WS_SCREEN[1] + 32))"
+# 1a. The picture at speed 1, on the play area's own surface: it shows once, whole, where the
+# game has it, and a click on it reaches the game (through that surface) and scores.
+play_x=$((x0 - paddle_face_x)) play_y=$((y0 - paddle_face_y))
+picture_box() {
+    seat xs_screenshot root "$shot" || return 1
+    xs_pixels bbox "$shot" "$play_x" "$play_y" "$((play_x + 656))" "$((play_y + 472))" --not-colour 255,255,255
+}
+points_digest() { seat xs_screenshot root "$shot" && xs_pixels digest "$shot" "$((play_x + 712))" "$((play_y + 168))" 21 20; }
+first_box=$(picture_box)
+points_before=$(points_digest)
+# weston's X11 backend takes keys while the pointer is on its output: come in from outside.
+seat xdotool mousemove "$((WS_SCREEN[0] + 32))" "$((WS_SCREEN[1] + 32))"
+seat xdotool mousemove "$((play_x + 700))" "$((play_y + 490))"  # on the bar under the play area
+seat xdotool key Right
+picture_moved() { box=$(picture_box) && [ "$box" != none ] && [ "$box" != "$first_box" ]; }
+xs_poll "$XS_TIMEOUT" picture_moved || xs_fail "the picture did not move at speed 1: $first_box"
+read -r px0 py0 px1 py1 <<<"$box"
+[ $((px1 - px0)) -lt 73 ] && [ $((py1 - py0)) -lt 93 ] || xs_fail "more than the picture on the play area: $box"
+seat xdotool mousemove "$(((px0 + px1) / 2))" "$(((py0 + py1) / 2))" click 1
+scored() { [ "$(points_digest)" != "$points_before" ]; }
+xs_poll "$XS_TIMEOUT" scored || xs_fail "a click on the picture at $box did not score"
+grep -q 'wl_subcompositor@[0-9]*\.get_subsurface' "$log" || xs_fail "the play area had no surface of its own"
+xs_log "picture: moved from $first_box to $box on its own surface, scored when clicked"
+seat xdotool key Left
+seat xdotool mousemove "$((WS_SCREEN[0] + 32))" "$((WS_SCREEN[1] + 32))"
+
 drag_right_200() {
     seat xdotool mousemove "$grab_x" "$grab_y" mousedown 1
     local step

@@ -18,6 +18,7 @@ WS_WESTON_PID=
 WS_X_DISPLAY=
 WS_SEAT_DISPLAY=
 WS_SCREEN=(1280 1024)
+WS_SCALE=${WS_SCALE:-1}  # the output's scale: device pixels per pixel
 
 ws_socket_ready() { xs_gone "$WS_WESTON_PID" || [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; }
 
@@ -51,7 +52,7 @@ ws_begin() {
             ;;
     esac
     DISPLAY=$WS_SEAT_DISPLAY weston "${backend[@]}" --width="${WS_SCREEN[0]}" --height="${WS_SCREEN[1]}" \
-        --no-config --idle-time=0 --socket="$WAYLAND_DISPLAY" --log="$XS_DIR/weston.log" \
+        --scale="$WS_SCALE" --no-config --idle-time=0 --socket="$WAYLAND_DISPLAY" --log="$XS_DIR/weston.log" \
         >"$XS_DIR/weston-out.log" 2>&1 &
     WS_WESTON_PID=$!
     xs_track "$WS_WESTON_PID"

@@ -1,0 +1,269 @@
+#include "waylandblit.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+#include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformwindow.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+
+namespace ziruded {
+
+namespace {
+
+// Two are enough when the compositor lets go of a buffer as soon as it has the next one; a third
+// covers one that keeps the last two until its next repaint.
+constexpr std::size_t kMaxBuffers = 3;
+
+QPlatformNativeInterface* nativeInterface() {
+    if (QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
+    return QGuiApplication::platformNativeInterface();
+}
+
+wl_surface* surfaceOf(QWindow* window) {
+    QPlatformNativeInterface* native = nativeInterface();
+    return native ? static_cast<wl_surface*>(native->nativeResourceForWindow(QByteArrayLiteral("surface"), window))
+                  : nullptr;
+}
+
+// Where WIDGET's top-left corner lies on its window's surface: past Qt's own decorations, if any.
+QPoint positionOnSurface(const QWidget* widget) {
+    const QWidget* window = widget->window();
+    const QMargins frame = window->windowHandle()->frameMargins();
+    return QPoint(frame.left(), frame.top()) + widget->mapTo(window, QPoint());
+}
+
+// The window's whole device pixels per pixel, all of them the compositor's; 0 if there is a
+// fraction, or a scaling of Qt's own on top.
+int compositorScale(const QWidget* widget) {
+    const QWindow* window = widget->window()->windowHandle();
+    const QPlatformWindow* platform = window ? window->handle() : nullptr;
+    if (!platform) return 0;
+    const qreal scale = platform->devicePixelRatio();
+    if (scale < 1 || scale != qRound(scale) || window->devicePixelRatio() != scale) return 0;
+    return qRound(scale);
+}
+
+}  // namespace
+
+struct WaylandBlit::Buffer {
+    wl_buffer* buffer = nullptr;
+    void* data = MAP_FAILED;
+    std::size_t bytes = 0;
+    QImage image;
+    QRect stale;  // bounds the logical pixels changed since this buffer was last given
+    bool busy = false;
+
+    ~Buffer() {
+        if (buffer) wl_buffer_destroy(buffer);
+        if (data != MAP_FAILED) munmap(data, bytes);
+    }
+};
+
+namespace {
+
+// The compositor is done with a buffer: it may be drawn on again.
+const wl_buffer_listener kBufferListener{
+    .release = [](void* busy, wl_buffer*) { *static_cast<bool*>(busy) = false; },
+};
+
+}  // namespace
+
+std::unique_ptr<WaylandBlit> WaylandBlit::create(QWidget* widget, Ready ready) {
+    QPlatformNativeInterface* native = nativeInterface();
+    QWindow* window = widget->window()->windowHandle();
+    const int scale = compositorScale(widget);
+    if (!native || !window || !scale) return nullptr;
+    auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+    wl_surface* parent = surfaceOf(window);
+    if (!display || !parent) return nullptr;
+    std::unique_ptr<WaylandBlit> blit(
+        new WaylandBlit(display, parent, positionOnSurface(widget), widget->size(), scale, std::move(ready)));
+    if (!blit->bind()) return nullptr;
+    return blit;
+}
+
+WaylandBlit::WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale, Ready ready)
+    : display_(display), parent_(parent), position_(position), size_(size), scale_(scale), ready_(std::move(ready)) {}
+
+namespace {
+
+struct Globals {
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    wl_shm* shm = nullptr;
+};
+
+void announced(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+    auto* globals = static_cast<Globals*>(data);
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0 && version >= 3 && !globals->compositor)
+        globals->compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 3));
+    else if (std::strcmp(interface, wl_subcompositor_interface.name) == 0 && !globals->subcompositor)
+        globals->subcompositor =
+            static_cast<wl_subcompositor*>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+    else if (std::strcmp(interface, wl_shm_interface.name) == 0 && !globals->shm)
+        globals->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+}
+
+const wl_registry_listener kRegistryListener{
+    .global = announced,
+    .global_remove = [](void*, wl_registry*, std::uint32_t) {},
+};
+
+}  // namespace
+
+// Our objects answer on a queue of their own: Qt's thread reads their events, and we take them
+// when we next draw, so that Qt never calls back into the game.
+bool WaylandBlit::bind() {
+    queue_ = wl_display_create_queue(display_);
+    wrapper_ = static_cast<wl_display*>(wl_proxy_create_wrapper(display_));
+    if (!queue_ || !wrapper_) return false;
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper_), queue_);
+    Globals globals;
+    wl_registry* registry = wl_display_get_registry(wrapper_);
+    wl_registry_add_listener(registry, &kRegistryListener, &globals);
+    const bool answered = wl_display_roundtrip_queue(display_, queue_) >= 0;
+    wl_registry_destroy(registry);  // no later announcement can reach `globals`
+    compositor_ = globals.compositor;
+    subcompositor_ = globals.subcompositor;
+    shm_ = globals.shm;
+    if (!answered || !compositor_ || !subcompositor_ || !shm_) return false;
+
+    surface_ = wl_compositor_create_surface(compositor_);
+    wl_surface_set_buffer_scale(surface_, scale_);
+    wl_region* none = wl_compositor_create_region(compositor_);
+    wl_surface_set_input_region(surface_, none);  // clicks go through to the window
+    wl_region_destroy(none);
+    subsurface_ = wl_subcompositor_get_subsurface(subcompositor_, surface_, parent_);
+    wl_subsurface_set_position(subsurface_, position_.x(), position_.y());
+    wl_subsurface_set_desync(subsurface_);  // each tick shows on its own commit
+    return true;
+}
+
+WaylandBlit::~WaylandBlit() {
+    if (frame_) wl_callback_destroy(frame_);
+    if (subsurface_) wl_subsurface_destroy(subsurface_);
+    if (surface_) wl_surface_destroy(surface_);
+    buffers_.clear();
+    if (shm_) wl_shm_destroy(shm_);
+    if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
+    if (compositor_) wl_compositor_destroy(compositor_);
+    if (wrapper_) wl_proxy_wrapper_destroy(wrapper_);
+    wl_display_flush(display_);
+    if (queue_) wl_event_queue_destroy(queue_);
+}
+
+bool WaylandBlit::isFor(QWidget* widget) const {
+    QWindow* window = widget->window()->windowHandle();
+    return window && surfaceOf(window) == parent_ && compositorScale(widget) == scale_ &&
+           positionOnSurface(widget) == position_ && widget->size() == size_;
+}
+
+WaylandBlit::Buffer* WaylandBlit::freeBuffer() {
+    for (const auto& buffer : buffers_)
+        if (!buffer->busy) return buffer.get();
+    if (buffers_.size() == kMaxBuffers) return nullptr;
+
+    const QSize device = size_ * scale_;
+    const int stride = device.width() * 4;
+    auto buffer = std::make_unique<Buffer>();
+    buffer->bytes = std::size_t(stride) * std::size_t(device.height());
+    const int fd = memfd_create("ziruded-play-area", MFD_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (ftruncate(fd, off_t(buffer->bytes)) == 0)
+        buffer->data = mmap(nullptr, buffer->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (buffer->data == MAP_FAILED) {
+        close(fd);
+        return nullptr;
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(shm_, fd, int(buffer->bytes));
+    buffer->buffer = wl_shm_pool_create_buffer(pool, 0, device.width(), device.height(), stride, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);  // the buffer keeps the memory
+    close(fd);
+    wl_buffer_add_listener(buffer->buffer, &kBufferListener, &buffer->busy);
+    buffer->image = QImage(static_cast<uchar*>(buffer->data), device.width(), device.height(), stride, QImage::Format_RGB32);
+    buffer->stale = QRect(QPoint(), size_);
+    buffers_.push_back(std::move(buffer));
+    return buffers_.back().get();
+}
+
+const wl_callback_listener WaylandBlit::kFrameListener{.done = WaylandBlit::frameShown};
+
+void WaylandBlit::note(const QRect& changed) {
+    for (const auto& buffer : buffers_) buffer->stale |= changed;
+    changed_ = true;
+}
+
+void WaylandBlit::frameShown(void* data, wl_callback* callback, std::uint32_t) {
+    auto* blit = static_cast<WaylandBlit*>(data);
+    wl_callback_destroy(callback);
+    blit->frame_ = nullptr;
+    if (blit->changed_) blit->ready_();
+}
+
+namespace {
+
+// White over DEVICE of IMAGE, then TILE at AT over it: what Qt's paint of the play area puts
+// there, as the tile goes unscaled to its device pixel.
+void fill(QImage& image, const QRect& device, const QImage& tile, QPoint at) {
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(row + device.left(), row + device.right() + 1, QRgb{0xffffffff});
+    }
+    const QRect shown = device & QRect(at, tile.size());
+    const auto bytes = std::size_t(shown.width()) * sizeof(QRgb);
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + shown.left(),
+                    reinterpret_cast<const QRgb*>(tile.constScanLine(y - at.y())) + (shown.left() - at.x()), bytes);
+}
+
+}  // namespace
+
+bool WaylandBlit::draw(const QImage& tile, QPoint at) {
+    if (tile.format() != QImage::Format_RGB32) return false;
+    wl_display_dispatch_queue_pending(display_, queue_);  // the releases Qt's thread has read
+    Buffer* buffer = freeBuffer();
+    if (!buffer) return false;
+    const QRect stale = buffer->stale & QRect(QPoint(), size_);
+    fill(buffer->image, QRect(stale.topLeft() * scale_, stale.size() * scale_), tile, at);
+    buffer->stale = QRect();
+    wl_surface_attach(surface_, buffer->buffer, 0, 0);
+    wl_surface_damage(surface_, stale.x(), stale.y(), stale.width(), stale.height());
+    // Told on Qt's queue, so that the next frame is drawn as soon as Qt reads that this one is shown.
+    frame_ = wl_surface_frame(surface_);
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(frame_), nullptr);
+    wl_callback_add_listener(frame_, &kFrameListener, this);
+    wl_surface_commit(surface_);
+    wl_display_flush(display_);
+    buffer->busy = true;
+    given_ = buffer;
+    changed_ = false;
+    shown_ = true;
+    return true;
+}
+
+void WaylandBlit::hide() {
+    if (frame_) wl_callback_destroy(frame_);
+    frame_ = nullptr;
+    changed_ = false;
+    wl_surface_attach(surface_, nullptr, 0, 0);
+    wl_surface_commit(surface_);
+    wl_display_flush(display_);
+    // What changes from now on is drawn by Qt, not noted here.
+    for (const auto& buffer : buffers_) buffer->stale = QRect(QPoint(), size_);
+    given_ = nullptr;
+    shown_ = false;
+}
+
+QImage WaylandBlit::given() const {
+    if (!given_) return {};
+    QImage copy = given_->image.copy();
+    copy.setDevicePixelRatio(scale_);
+    return copy;
+}
+
+}  // namespace ziruded
