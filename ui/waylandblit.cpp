@@ -242,7 +242,6 @@ bool WaylandBlit::draw(const QImage& tile, QPoint at) {
     buffer->busy = true;
     given_ = buffer;
     changed_ = false;
-    shown_ = true;
     return true;
 }
 
@@ -256,7 +255,6 @@ void WaylandBlit::hide() {
     // What changes from now on is drawn by Qt, not noted here.
     for (const auto& buffer : buffers_) buffer->stale = QRect(QPoint(), size_);
     given_ = nullptr;
-    shown_ = false;
 }
 
 QImage WaylandBlit::given() const {

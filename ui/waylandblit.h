@@ -56,7 +56,7 @@ public:
     bool draw(const QImage& tile, QPoint at);
     // Takes the sub-surface off the screen: what lies under it shows again.
     void hide();
-    bool shown() const { return shown_; }
+    bool shown() const { return given_ != nullptr; }
 
     // The pixels last given to the compositor, null while hidden.
     QImage given() const;
@@ -83,10 +83,9 @@ private:
     wl_surface* surface_ = nullptr;
     wl_subsurface* subsurface_ = nullptr;
     std::vector<std::unique_ptr<Buffer>> buffers_;
-    const Buffer* given_ = nullptr;
+    const Buffer* given_ = nullptr;  // the buffer on screen; null while hidden
     wl_callback* frame_ = nullptr;  // asked with the last buffer given, until the compositor shows it
     bool changed_ = false;          // since the last buffer given
-    bool shown_ = false;
 };
 
 }  // namespace ziruded
