@@ -2,8 +2,9 @@
 
 namespace ziruded {
 
-// Loads fontconfig's configuration and font caches, as the first font asked for would; safe on
-// any thread (fontconfig keeps one configuration per process).
+// Loads fontconfig's configuration and font caches, as the first font asked for would. It reads
+// the environment (HOME, XDG_*, FONTCONFIG_*) without a lock: no other thread may write it
+// meanwhile, and Qt does while QApplication is built.
 void loadFontConfig();
 
 }  // namespace ziruded

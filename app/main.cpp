@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "accessible.h"
@@ -80,11 +79,10 @@ int main(int argc, char* argv[]) {
     // Qt's own event loop costs some 4 % fewer instructions per tick than GLib's.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
 
-    // Fontconfig reads its configuration and caches while QApplication starts, which uses no
-    // font: the first label would otherwise wait for them.
-    std::jthread fontConfig(ziruded::loadFontConfig);
+    // Fontconfig reads the environment, which QApplication writes (the xcb connection takes
+    // DESKTOP_STARTUP_ID out of it): so not beside it on another thread, but before it.
+    ziruded::loadFontConfig();
     QApplication app(argc, argv);
-    fontConfig.join();
     if (!screenCanShowTheGame()) return kExitScreenTooFewColours;  // before any window is made
     ziruded::x11::internAtoms();  // answered while the windows are built
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));

@@ -1,9 +1,11 @@
-// Cost of the rules alone: one tick, and a mix of events as a player makes them.
+// Cost of the rules alone: one tick, a mix of events as a player makes them, and the catch-up
+// when a window shows again after a long absence.
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
+#include "catchup.h"
 #include "rules.h"
 
 namespace {
@@ -49,5 +51,30 @@ void BM_PlayerMix(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayerMix);
+
+constexpr std::int64_t kTicksPerHour = 360'000;  // one every 10 ms
+
+// The ticks of an absence run at once, from the start place at a speed, the paddle at `paddle`.
+void BM_CatchUp(benchmark::State& state, std::int32_t speed, std::int32_t paddle, std::int64_t ticks) {
+    Board start;
+    FormCreate(start);
+    start.ScrollBar1.Position = speed;
+    ScrollBar1Change(start);
+    start.Panel3.Left = paddle;
+    for (auto _ : state) {
+        Board b = start;
+        runTicks(b, ticks);
+        benchmark::DoNotOptimize(b);
+    }
+}
+// At speed 10 the path repeats every 4,130 ticks; at speed 1, with the paddle far left, only
+// every 895,762 ticks (2.5 hours), the longest lap of any speed: its catch-up costs laps too.
+BENCHMARK_CAPTURE(BM_CatchUp, speed10_hour, 10, 184, kTicksPerHour)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CatchUp, speed10_day, 10, 184, 24 * kTicksPerHour)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CatchUp, speed10_week, 10, 184, 7 * 24 * kTicksPerHour)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CatchUp, speed10_year, 10, 184, 365 * 24 * kTicksPerHour)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CatchUp, speed1_paddle_far_left_hour, 1, -200, kTicksPerHour)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CatchUp, speed1_paddle_far_left_year, 1, -200, 365 * 24 * kTicksPerHour)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

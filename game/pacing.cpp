@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "catchup.h"
 #include "rules.h"
 
 namespace ziruded {
@@ -39,7 +40,15 @@ bool Pacing::onTimer(Board& b, std::int64_t now) {
 }
 
 void Pacing::runDueTicks(Board& b, std::int64_t now) {
-    while (due_ <= now && !resting_) tick(b);
+    if (due_ <= now && !resting_) tick(b);  // may set a new interval; every later tick asks for the same
+    if (due_ <= now && !resting_) {
+        // All but the last at once, the last by hand: it tells whether the board is at rest. A
+        // board at rest partway stays as it is, so the ticks past that point change nothing.
+        const std::int64_t skipped = (now - due_) / period_;
+        runTicks(b, skipped);
+        due_ += skipped * period_;
+        tick(b);
+    }
     if (due_ <= now) due_ += ((now - due_) / period_ + 1) * period_;  // the ticks at rest change nothing
 }
 

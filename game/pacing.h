@@ -6,7 +6,8 @@
 //
 // Asleep at rest: a tick that leaves the board as it found it would do so again and again,
 // so the timer stops until an input. Asleep while unseen: no tick runs until a window shows
-// again, or an input comes; then the ticks due meanwhile run at once, in order.
+// again, or an input comes; then the board is put at once where the ticks due meanwhile leave
+// it, however many they are.
 
 #include <cstdint>
 #include <optional>

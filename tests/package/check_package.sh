@@ -65,6 +65,10 @@ case "${1:-}" in
     bash "$here/../install/check_install.sh" tree "$root/usr" /usr games || fail "the unpacked package"
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in section games"
     [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "names a home page the project does not have"
+    # The Qt built against is the one installed here: its exact ABI, as Debian's Qt provides it.
+    abi=$(dpkg-query -W -f '${Provides}' "libqt6core6:$(dpkg --print-architecture)" | grep -o 'qt6-base-abi (= [^)]*)')
+    case ", $(dpkg-deb -f "$deb" Depends), " in *", $abi, "*) ;; *) fail "Depends lacks $abi" ;; esac
+    case ", $(dpkg-deb -f "$deb" Recommends), " in *", qt6-wayland, "*) ;; *) fail "does not recommend qt6-wayland" ;; esac
     zcat "$root/usr/share/doc/ziruded/changelog.Debian.gz" >"$3/changelog"
     version=$(dpkg-parsechangelog -l "$3/changelog" -S Version)
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] \
