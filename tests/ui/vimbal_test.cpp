@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 
+#include "game_application.h"
 #include "memo.h"
 #include "paddle.h"
 #include "panel.h"
@@ -574,5 +575,5 @@ void VimbalTest::builtInIcons() {
              packaged.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-QTEST_MAIN(VimbalTest)
+ZIRUDED_WINDOW_TEST_MAIN(VimbalTest)
 #include "vimbal_test.moc"
