@@ -1,26 +1,19 @@
 // Start-up: the application, the main window (its timer, then the game's start values), the
 // help window, both shown, and the event loop.
 #include <QApplication>
-#include <QIcon>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
-#include <QTranslator>
 #include <QWindow>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <utility>
 
-#include "accessible.h"
 #include "aide1.h"
+#include "application.h"
 #include "fonts.h"
-#include "looks.h"
-#include "picture.h"
-#include "style.h"
 #include "vimbal.h"
 #include "windowing.h"
-#include "x11.h"
 
 namespace {
 
@@ -84,21 +77,7 @@ int main(int argc, char* argv[]) {
     ziruded::loadFontConfig();
     QApplication app(argc, argv);
     if (!screenCanShowTheGame()) return kExitScreenTooFewColours;  // before any window is made
-    ziruded::x11::internAtoms();  // answered while the windows are built
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
-    QIcon icon;
-    for (const char* size : {"48", "128"})
-        icon.addPixmap(ziruded::readBuiltInImage(QStringLiteral(":/icon/%1.bmp").arg(QLatin1String(size)), "BMP"));
-    QApplication::setWindowIcon(icon);
-    QApplication::setStyle(new ziruded::GameStyle);  // the same scroll bar and frames on every desktop
-    // The light colours the layout was drawn for, whatever the desktop's scheme; after the style,
-    // which would otherwise bring its own.
-    QApplication::setPalette(ziruded::looks::lightPalette());
-    QTranslator qtFrench;  // French texts for Qt's own menus (copy, paste...)
-    if (qtFrench.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtFrench);
-
-    ziruded::installAccessibleRoles();
+    ziruded::setUpApplication(app);
 
     ziruded::Tvimbals ziruded;
     std::optional<ziruded::Tpourlaide> pourlaide;

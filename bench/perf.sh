@@ -9,10 +9,11 @@
 # start). Start-up is also compared with a bare Qt Widgets window showing one label
 # (bench/bare_label.cpp), built here. Then, screen after screen (a new Xvfb each), the game and
 # xref at speed 10 at the same scale (xref's third argument), in turns: scaled by Qt
-# (QT_SCALE_FACTOR 2 and 1.5), at 144 dpi (Xft.dpi), and at depths 16 and 30; and the game's
-# main window alone (bench/speed_window.cpp: a headless compositor has no seat for the speed
-# key) natively under a headless weston at scale 1 and 2, its CPU only. The arithmetic is
-# tests/e2e/figures.py's and bench/screens.py's, the display and the processes
+# (QT_SCALE_FACTOR 2 and 1.5), at 144 dpi (Xft.dpi), and at depths 16 and 30. Last, natively
+# under a headless weston at scale 1 and 2, the game's main window alone (bench/speed_window.cpp:
+# a headless compositor has no seat for the speed key) against wlref, the plain-libwayland floor
+# for the same scene (../shared/bench/wlref.c), in turns: CPU of each and of weston. The
+# arithmetic is tests/e2e/figures.py's and bench/screens.py's, the display and the processes
 # tests/e2e/xsession.sh's; it stops with the reason when a step fails.
 #
 #   bash bench/perf.sh [--seconds N] [--rounds N] [--screens LIST] [--game PATH] [--self-test]
@@ -23,7 +24,7 @@
 #                   96dpi (with the speed 0, minimised and start-up figures), scale2, scale1.5,
 #                   dpi144, depth16, depth30, wayland1, wayland2
 #   --game PATH     the program to compare (default BUILD/app/ziruded, built here)
-#   --self-test     run xref in both columns, to check the harness itself
+#   --self-test     run xref (wlref on Wayland) in both columns, to check the harness itself
 #
 # BUILD is $BUILD_DIR or build/. Prints the table of medians at 96 dpi and one row per screen;
 # every run's raw figures go to BUILD/bench-tools/perf.log. Not a test: nothing runs it but a
@@ -39,6 +40,7 @@ fi
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BUILD_DIR:-$repo/build}
 xref_src=${XREF_SRC:-$repo/../shared/bench/xref.c}
+wlref_src=${WLREF_SRC:-$repo/../shared/bench/wlref.c}
 seconds=20
 rounds=3
 game=""
@@ -74,6 +76,11 @@ bash "$repo/scripts/setup.sh" test
 mkdir -p "$tools"
 [ -f "$xref_src" ] || xs_fail "xref source not found at $xref_src (set XREF_SRC)"
 cc -O2 "$xref_src" -o "$tools/xref" -lX11 -lm
+[ -f "$wlref_src" ] || xs_fail "wlref source not found at $wlref_src (set WLREF_SRC)"
+xdg_shell=$(pkg-config --variable=pkgdatadir wayland-protocols)/stable/xdg-shell/xdg-shell.xml
+wayland-scanner client-header "$xdg_shell" "$tools/xdg-shell-client-protocol.h"
+wayland-scanner private-code "$xdg_shell" "$tools/xdg-shell-protocol.c"
+cc -O2 -I"$tools" "$wlref_src" "$tools/xdg-shell-protocol.c" -o "$tools/wlref" -lwayland-client -lm
 cc -O2 -Wall -Wextra "$repo/bench/damage_watch.c" -o "$tools/damage_watch" -lX11 -lXdamage
 cc -O2 -Wall -Wextra "$repo/bench/monotime.c" -o "$tools/monotime"
 # shellcheck disable=SC2046
@@ -82,6 +89,8 @@ c++ -O2 -std=c++17 -fPIC $(pkg-config --cflags Qt6Widgets) "$repo/bench/bare_lab
 if [ $self_test -eq 1 ]; then
   names=(xref-A xref-B)
   kinds=(xref xref)
+  wl_names=(wlref-A wlref-B)
+  wl_kinds=(wlref wlref)
 elif [ -z "$game" ]; then
   game=$build/app/ziruded
   [ -f "$build/CMakeCache.txt" ] || cmake -S "$repo" -B "$build" -G Ninja
@@ -91,6 +100,8 @@ if [ $self_test -eq 0 ]; then
   [ -x "$game" ] || xs_fail "no program at $game"
   names=(ziruded xref)
   kinds=(game xref)
+  wl_names=(speed_window wlref)
+  wl_kinds=(game wlref)
 fi
 : >"$log"
 
@@ -263,19 +274,25 @@ game_env=() scale=1
 [ -z "$XS_WM_PID" ] || xs_end "$XS_WM_PID"
 [ -z "$XS_XVFB_PID" ] || xs_end "$XS_XVFB_PID"
 
-# Natively on Wayland, under a headless weston (no rendering) at scale 1 and 2: the CPU of the
-# game's main window alone at speed 10, over the same window of time.
-run_wayland() {  # NAME SCALE ROUND
-  local tag=$1:speed_window-s10-r$3 socket=wayland-perf-$$
+# Natively on Wayland, under a headless weston (no rendering) at scale 1 and 2, a new one for
+# each run: the CPU of the game's main window alone at speed 10, or of wlref at the same scale,
+# and of weston, over the same window of time.
+run_wayland() {  # NAME SCALE COLUMN KIND ROUND
+  local name=$1 scale=$2 kind=$4 tag=$1:$3-s10-r$5 socket=wayland-perf-$$
   mkdir -p "$XS_DIR/runtime" && chmod 700 "$XS_DIR/runtime"
-  XDG_RUNTIME_DIR=$XS_DIR/runtime weston --backend=headless-backend.so --scale="$2" --width=2600 --height=1700 \
-    --no-config --idle-time=0 --socket="$socket" --log="$XS_DIR/weston-$tag.log" >/dev/null 2>&1 &
+  XDG_RUNTIME_DIR=$XS_DIR/runtime weston --backend=headless-backend.so --scale="$scale" --width=2600 \
+    --height=1700 --no-config --idle-time=0 --socket="$socket" --log="$XS_DIR/weston-$tag.log" >/dev/null 2>&1 &
   local weston=$!
   xs_track "$weston"
   xs_poll 30 test -S "$XS_DIR/runtime/$socket" || xs_fail "$tag: weston did not start (see $XS_DIR/weston-$tag.log)"
-  XDG_RUNTIME_DIR=$XS_DIR/runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
-    xs_launch "$build/bench/speed_window" 10
-  local pid=$XS_PID
+  if [ "$kind" = game ]; then
+    XDG_RUNTIME_DIR=$XS_DIR/runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
+      xs_launch "$build/bench/speed_window" 10
+  else
+    XDG_RUNTIME_DIR=$XS_DIR/runtime WAYLAND_DISPLAY=$socket \
+      xs_launch "$tools/wlref" $((seconds + settle_s + 4)) 10 "$scale"
+  fi
+  local pid=$XS_PID out=$XS_LOG
   sleep $((settle_s + 1))
   figures snapshot "$pid" "$weston" >"$XS_DIR/$tag.before" || ended_early "$tag" "$pid"
   sleep "$seconds"
@@ -285,15 +302,19 @@ run_wayland() {  # NAME SCALE ROUND
   local line
   line="$tag $(/usr/bin/python3 "$repo/bench/screens.py" cpu "$XS_DIR/$tag.before" "$XS_DIR/$tag.after")" ||
     xs_fail "$tag: no figures"
+  # wlref's own count, from its last line: frames committed per second, over its whole run
+  [ "$kind" = game ] || line+=" $(grep -o 'fps=[0-9.]*' "$out" || echo fps=-)"
   echo "$line" >>"$log"
   xs_log "$line"
 }
-if [ $self_test -eq 0 ]; then
-  for name in wayland1 wayland2; do
-    listed "$name" || continue
-    for ((round = 1; round <= rounds; round++)); do run_wayland "$name" "${name#wayland}" "$round"; done
+for name in wayland1 wayland2; do
+  listed "$name" || continue
+  for ((round = 1; round <= rounds; round++)); do
+    order=(0 1)
+    [ $((round % 2)) -eq 1 ] || order=(1 0)
+    for i in "${order[@]}"; do run_wayland "$name" "${name#wayland}" "${wl_names[i]}" "${wl_kinds[i]}" "$round"; done
   done
-fi
+done
 
 # --- the tables -------------------------------------------------------------------------
 table=""
@@ -302,5 +323,5 @@ if listed 96dpi; then
     --title "Medians of $rounds runs each, ${seconds} s windows, Xvfb 1280x1024x24 + openbox")
 fi
 table+=$'\n'$(/usr/bin/python3 "$repo/bench/screens.py" table "$log" --columns "${names[@]}" \
-  --screens ${screens//,/ } --title "Speed 10 on every screen, medians of $rounds runs of ${seconds} s")
+  --wayland-columns "${wl_names[@]}" --screens ${screens//,/ } --title "Speed 10 on every screen, medians of $rounds runs of ${seconds} s")
 printf '%s\nRaw figures per run: %s\n' "$table" "$log" | tee -a "$log"

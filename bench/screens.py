@@ -4,11 +4,12 @@
   screens.py cpu BEFORE AFTER
       "cpu_s=... server_cpu_s=... window_s=...": the CPU of the first process of two snapshots
       of figures.py (all its threads), and of the second, the display server, between them.
-  screens.py table LOG --columns A B --screens NAME... --title TEXT
+  screens.py table LOG --columns A B --wayland-columns C D --screens NAME... --title TEXT
       One row per screen of the medians of the speed 10 runs in LOG: program A against B (CPU of
       each and of the X server, ticks per second), against the targets: A's CPU at most 1.5 times
-      B's, the X server's at most 1.2 times. The Wayland rows (wayland1, wayland2) give the
-      game's CPU alone, against the game's on the X11 row at the same scale (96dpi, scale2).
+      B's, the X server's at most 1.2 times. The Wayland rows (wayland1, wayland2): program C
+      against D (CPU of each and of weston, D's frames per second), with no target; and C's CPU
+      against A's on the X11 row at the same scale (96dpi, scale2).
 """
 
 import argparse
@@ -36,6 +37,12 @@ def cpu(args):
     (p0, s0), (p1, s1) = before["processes"], after["processes"]
     print(f"cpu_s={(cpu_ns(p1) - cpu_ns(p0)) / 1e9:.3f} server_cpu_s={(cpu_ns(s1) - cpu_ns(s0)) / 1e9:.3f}"
           f" window_s={(after['t'] - before['t']) / 1e9:.3f}")
+
+
+def layout(head, rows):
+    """The lines of a table, its columns right-aligned."""
+    widths = [max(len(str(r[i])) for r in [head] + rows) for i in range(len(head))]
+    return ["  ".join(str(c).rjust(w) for c, w in zip(r, widths)) for r in [head] + rows]
 
 
 def table(args):
@@ -68,18 +75,21 @@ def table(args):
         xa, xb = figure(ca, "xvfb_cpu_s"), figure(cb, "xvfb_cpu_s")
         rows.append([screen, shown(game), shown(ref), shown(ratio(game, ref), GAME_CPU_TARGET), shown(xa), shown(xb),
                      shown(ratio(xa, xb), SERVER_CPU_TARGET), shown(figure(ca, "rate")), shown(figure(cb, "rate"))])
-    widths = [max(len(str(r[i])) for r in [head] + rows) for i in range(len(head))]
-    out = ["", args.title, "  ".join(h.rjust(w) for h, w in zip(head, widths))]
-    out += ["  ".join(str(c).rjust(w) for c, w in zip(r, widths)) for r in rows]
+    out = ["", args.title] + (layout(head, rows) if rows else [])
     wayland = [s for s in args.screens if s in X11_ROW_AT_SCALE]
     if wayland:
-        out.append("")
-        out.append(f"Natively on Wayland (headless weston): CPU of {a}'s main window alone (speed_window)")
+        c, d = args.wayland_columns
+        head = ["screen", f"CPU {c}", f"CPU {d}", "ratio", f"weston {c}", f"weston {d}", "ratio", f"frames/s {d}",
+                f"X11 row {a}"]
+        rows = []
         for screen in wayland:
-            own = figure(f"{screen}:speed_window", "cpu_s")
+            own, ref = figure(f"{screen}:{c}", "cpu_s"), figure(f"{screen}:{d}", "cpu_s")
+            wa, wb = figure(f"{screen}:{c}", "server_cpu_s"), figure(f"{screen}:{d}", "server_cpu_s")
             x11 = figure(column_of(X11_ROW_AT_SCALE[screen], a), "cpu_s")
-            out.append(f"  {screen}: {shown(own)} s; {X11_ROW_AT_SCALE[screen]} X11 row {shown(x11)} s;"
-                       f" ratio {shown(ratio(own, x11), 1.0)}")
+            rows.append([screen, shown(own), shown(ref), shown(ratio(own, ref)), shown(wa), shown(wb),
+                         shown(ratio(wa, wb)), shown(figure(f"{screen}:{d}", "fps")), shown(x11)])
+        out += ["", "Natively on Wayland (headless weston, scale 1 and 2): the main window alone, CPU in s"]
+        out += layout(head, rows)
     print("\n".join(out))
 
 
@@ -92,6 +102,7 @@ def main():
     p = sub.add_parser("table")
     p.add_argument("log")
     p.add_argument("--columns", nargs=2, required=True)
+    p.add_argument("--wayland-columns", nargs=2, default=["speed_window", "wlref"])
     p.add_argument("--screens", nargs="+", required=True)
     p.add_argument("--title", required=True)
     args = parser.parse_args()

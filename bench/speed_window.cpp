@@ -8,9 +8,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "looks.h"
+#include "application.h"
 #include "speedbar.h"
-#include "style.h"
 #include "vimbal.h"
 
 namespace {
@@ -27,8 +26,7 @@ void onTerm(int) {
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");  // as the game does
     QApplication app(argc, argv);
-    QApplication::setStyle(new ziruded::GameStyle);
-    QApplication::setPalette(ziruded::looks::lightPalette());
+    ziruded::setUpApplication(app);
     if (pipe(quitPipe) != 0) return 2;
     QSocketNotifier quit(quitPipe[0], QSocketNotifier::Read);
     QObject::connect(&quit, &QSocketNotifier::activated, &app, &QApplication::quit);

@@ -17,7 +17,7 @@ test_packages=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   dpkg-dev file lintian man-db
-  weston xwayland qt6-wayland
+  weston xwayland qt6-wayland wayland-protocols
   qt6-gtk-platformtheme
 )
 

@@ -56,8 +56,8 @@ inline constexpr SchemeColour kLightScheme[] = {
 // The light scheme as a palette, every colour of every group set. Qt otherwise takes the system
 // colours from the desktop (GNOME's GTK theme, KDE's kdeglobals); under a dark scheme the
 // layout's fixed colours (blue text, lime, navy) would then stand beside near-black and
-// near-white ones. The application takes this palette (app/main.cpp): both windows, their menu
-// bar and the memos' context menus look the same under every desktop scheme.
+// near-white ones. The application takes this palette (setUpApplication): both windows, their
+// menu bar and the memos' context menus look the same under every desktop scheme.
 inline QPalette lightPalette() {
     QPalette palette;
     for (const SchemeColour& c : kLightScheme) {

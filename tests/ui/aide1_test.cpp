@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "aide1.h"
+#include "game_application.h"
 #include "window_fixture.h"
 
 using namespace ziruded;
@@ -212,5 +213,5 @@ void Aide1Test::exitStatus() {
     QCOMPARE(QCoreApplication::exec(), status);
 }
 
-QTEST_MAIN(Aide1Test)
+ZIRUDED_WINDOW_TEST_MAIN(Aide1Test)
 #include "aide1_test.moc"

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "aide1.h"
+#include "game_application.h"
 #include "paddle.h"
 #include "picture.h"
 #include "rules.h"
@@ -148,5 +149,5 @@ void AsleepTest::outOfSightWhateverTheHelpWindow() {
     QVERIFY(w.Timer1->isActive());
 }
 
-QTEST_MAIN(AsleepTest)
+ZIRUDED_WINDOW_TEST_MAIN(AsleepTest)
 #include "asleep_test.moc"

@@ -1,11 +1,14 @@
 // The three memos as the platform's edit boxes: a press in the selection and a move select,
-// never drag the text away; dropped text is refused.
+// never drag the text away; dropped text is refused; their menu speaks French.
 #include <QDrag>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <memory>
 
 #include "aide1.h"
+#include "game_application.h"
 #include "window_fixture.h"
 
 using namespace ziruded;
@@ -67,6 +70,8 @@ private slots:
     void pressInTheSelectionSelects();
     void dropsAreRefused_data();
     void dropsAreRefused();
+    void contextMenuIsFrench_data();
+    void contextMenuIsFrench();
 };
 
 void MemoTest::pressInTheSelectionSelects_data() {
@@ -147,5 +152,30 @@ void MemoTest::dropsAreRefused() {
     QVERIFY(!s.memo->acceptDrops());
 }
 
-QTEST_MAIN(MemoTest)
+void MemoTest::contextMenuIsFrench_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList editable = {QStringLiteral("Annuler"), QStringLiteral("Rétablir"), QStringLiteral("Couper"),
+                                  QStringLiteral("Copier"),  QStringLiteral("Coller"),   QStringLiteral("Supprimer"),
+                                  QStringLiteral("Tout sélectionner")};
+    QTest::newRow("Memo1") << QStringLiteral("Memo1") << editable;
+    QTest::newRow("Memo2") << QStringLiteral("Memo2") << editable;
+    QTest::newRow("help Memo1, read-only")
+        << QStringLiteral("help Memo1") << QStringList{QStringLiteral("Copier"), QStringLiteral("Tout sélectionner")};
+}
+
+// Qt's own texts come from its French translation, loaded at start-up for as long as the game
+// runs.
+void MemoTest::contextMenuIsFrench() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, texts);
+    MemoOnScreen s(name);
+    const std::unique_ptr<QMenu> menu(s.memo->createStandardContextMenu());
+    QStringList shown;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator()) shown << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QCOMPARE(shown, texts);
+}
+
+ZIRUDED_WINDOW_TEST_MAIN(MemoTest)
 #include "memo_test.moc"

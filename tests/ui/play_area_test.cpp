@@ -17,6 +17,7 @@
 #include <utility>
 #include <xcb/xcb.h>
 
+#include "game_application.h"
 #include "paddle.h"
 #include "picture.h"
 #include "rules.h"
@@ -335,5 +336,5 @@ void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
     }
 }
 
-QTEST_MAIN(PlayAreaTest)
+ZIRUDED_WINDOW_TEST_MAIN(PlayAreaTest)
 #include "play_area_test.moc"

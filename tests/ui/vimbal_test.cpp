@@ -13,6 +13,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
 
+#include "game_application.h"
 #include "memo.h"
 #include "paddle.h"
 #include "panel.h"
@@ -556,23 +557,24 @@ void VimbalTest::exitStatus() {
 }
 
 void VimbalTest::builtInIcons_data() {
-    QTest::addColumn<QString>("size");
-    QTest::newRow("48") << QStringLiteral("48");
-    QTest::newRow("128") << QStringLiteral("128");
+    QTest::addColumn<int>("size");
+    QTest::newRow("48") << 48;
+    QTest::newRow("128") << 128;
 }
 
-// The window's built-in icons are plain bitmaps, read without a decoder library; they must stay
+// The window's icons are built-in plain bitmaps, read without a decoder library; they must stay
 // pixel for pixel the PNG icons the desktop shows, alpha included.
 void VimbalTest::builtInIcons() {
-    QFETCH(QString, size);
-    const QImage builtIn =
-        readBuiltInImage(QStringLiteral(":/icon/%1.bmp").arg(size), "BMP").toImage();
+    QFETCH(int, size);
+    const Tvimbals w;
+    QVERIFY(w.windowIcon().availableSizes().contains(QSize(size, size)));
+    const QImage shown = w.windowIcon().pixmap(QSize(size, size), 1.0).toImage();
     const QImage packaged(QStringLiteral(ZIRUDED_ICON_DIR "/%1.png").arg(size));
     QVERIFY(!packaged.isNull());
-    QVERIFY(builtIn.hasAlphaChannel());
-    QCOMPARE(builtIn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+    QVERIFY(shown.hasAlphaChannel());
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
              packaged.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-QTEST_MAIN(VimbalTest)
+ZIRUDED_WINDOW_TEST_MAIN(VimbalTest)
 #include "vimbal_test.moc"

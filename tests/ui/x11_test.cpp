@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "aide1.h"
+#include "game_application.h"
 #include "windowing.h"
 #include "x11.h"
 #include "xcbreply.h"
@@ -214,5 +215,5 @@ void X11Test::hiddenWindowGoesToTheOwnersWorkspace() {
     QCOMPARE(values32(idOf(window), desktop, XCB_ATOM_CARDINAL), std::vector<std::uint32_t>{3});
 }
 
-QTEST_MAIN(X11Test)
+ZIRUDED_WINDOW_TEST_MAIN(X11Test)
 #include "x11_test.moc"

@@ -1,0 +1,13 @@
+#pragma once
+
+class QApplication;
+
+namespace ziruded {
+
+// Gives APP what the game's windows expect of it, the same for the game, its window tests and
+// its benchmarks: the desktop file's name and the icon, the style and the light palette, Qt's
+// own texts in French, the roles screen readers are told, and the X atoms asked for early.
+// Call it once APP is made, before any window.
+void setUpApplication(QApplication& app);
+
+}  // namespace ziruded
