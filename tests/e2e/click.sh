@@ -17,20 +17,18 @@ xdotool click 1
 xs_poll 10 readout_is_not points "$start_points" || xs_fail "a click on the picture at speed 0 leaves '00'"
 zero=$(readout points)
 
-# A click on the white play area changes nothing.
+# A click on the white play area changes nothing. The key for speed 1 sent with it shows on the
+# speed readout once the game has handled both, the click first.
 sleep 0.5  # past the double-click interval
 pointer_to 500 100
-xdotool click 1
-sleep 0.5  # nothing to wait for when nothing changes
-readout_is points "$zero" || xs_fail "a click on the play area changed the points readout"
+xdotool click 1 key Right
+xs_poll 10 readout_is_not speed "$start_speed" || xs_fail "Right does not set a speed"
+speed1=$(readout speed)
+readout_is points "$zero" || xs_fail "a click on the play area, or the speed set after it, changed the points readout"
 
 # Speed 1: the picture moves up and to the left about 1 px per tick. A click aimed from a
 # screenshot misses it on a loaded machine, so stop it first, then send the key for speed 1
 # and the click in one go: the game sees the click a tick or two after the picture starts.
-xdotool key Right
-xs_poll 10 readout_is_not speed "$start_speed" || xs_fail "Right does not set a speed"
-speed1=$(readout speed)
-readout_is points "$zero" || xs_fail "setting a speed changed the points readout"
 won=
 for attempt in 1 2 3; do
     xdotool key Home
