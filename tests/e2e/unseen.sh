@@ -75,6 +75,7 @@ away() {
         xs_fail "the picture is at $lb,$tb after $away_s s away, not where the rules put it within $most ticks"
     xs_log "restored after $away_s s: picture at $lb,$tb, where the rules put it after $reached ticks;" \
         "at most $shown could run while the window was shown"
+    AWAY_SHOWN=$shown
     [ "${reached%% *}" -gt "$shown" ] || return 2
 }
 painted() {  # the paddle in its place: the window is drawn again, not black
@@ -83,11 +84,14 @@ painted() {  # the paddle in its place: the window is drawn again, not black
         [ "$(paddle_at "$file")" = "$PADDLE_LEFT0 $PADDLE_TOP" ]
 }
 
-# Longer away each time the machine was too slow for the time away to tell.
-for away_s in 3 6 12; do
+# Away again when the machine was too slow for the time away to tell, for twice as long as the
+# window was shown around it and 3 s more.
+away_s=3
+for round in 1 2 3 4; do
     away "$away_s" && break
-    [ "$away_s" != 12 ] ||
-        xs_fail "after 12 s away the picture shows where it could be had the game stood still while unseen"
+    [ "$round" -lt 4 ] ||
+        xs_fail "after $away_s s away the picture shows where it could be had the game stood still while unseen"
+    away_s=$((AWAY_SHOWN * TICK_MS / 500 + 3))
 done
 
 game_quit
