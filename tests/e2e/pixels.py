@@ -33,9 +33,9 @@ and times of the picture seen on them (standard library only).
       rules (BOARD_AFTER, with the paddle at LEFT and steps of S px) can have shown at the last
       look, starting from one shown at the first, with no more ticks between two looks than
       fit in the time between them. Exit status 1 when none can.
-  pixels.py reached LEFT TOP --within N --rules BOARD_AFTER --paddle LEFT
+  pixels.py reached FILE --within N --rules BOARD_AFTER --paddle LEFT
       Reads boards "LEFT TOP DX DY" and prints every tick count from 0 to N after which one of
-      them shows at LEFT TOP. Exit status 1 when none does.
+      them is one of the boards in FILE. Exit status 1 when none is.
 A picture past the play area's left or top edge is cut there: its left reads as 0 and its top
 as -1 (its drawing starts one row below its top).
 """
@@ -251,9 +251,10 @@ def boards_seen(looks, rules, paddle, step, tick_ms):
     return boards
 
 
-def reached(boards, left, top, within, rules, paddle):
-    """The tick counts, 0 to WITHIN, after which one of BOARDS shows at LEFT TOP."""
-    return sorted({n for path in paths(rules, paddle, boards, within) for n, b in enumerate(path) if shown(*b[:2]) == (left, top)})
+def reached(boards, targets, within, rules, paddle):
+    """The tick counts, 0 to WITHIN, after which one of BOARDS is one of TARGETS."""
+    targets = set(targets)
+    return sorted({n for path in paths(rules, paddle, boards, within) for n, b in enumerate(path) if b in targets})
 
 
 def read_rows(stream):
@@ -274,7 +275,9 @@ def boards(args):
 
 
 def reached_at(args):
-    found = reached(read_rows(sys.stdin), args.left, args.top, args.within, args.rules, args.paddle)
+    with open(args.targets) as f:
+        targets = read_rows(f)
+    found = reached(read_rows(sys.stdin), targets, args.within, args.rules, args.paddle)
     print(*found)
     return 0 if found else 1
 
@@ -333,8 +336,7 @@ def main():
     p.add_argument("--tick-ms", type=int, required=True)
     p.set_defaults(run=boards)
     p = sub.add_parser("reached")
-    p.add_argument("left", type=int)
-    p.add_argument("top", type=int)
+    p.add_argument("targets")
     p.add_argument("--within", type=int, required=True)
     p.add_argument("--rules", required=True)
     p.add_argument("--paddle", type=int, required=True)

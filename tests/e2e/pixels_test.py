@@ -72,9 +72,11 @@ class Reached(unittest.TestCase):
     def test_where_the_picture_came_back(self):
         # The board above was really 10,10: the rules put it at 76,320 after 355 ticks.
         boards = seen((56, 68, 0), (66, 58, 130))
-        self.assertIn(355, pixels.reached(boards, 76, 320, 400, RULES, PADDLE))
-        self.assertNotIn(355, pixels.reached([(66, 58, 10, -10)], 76, 320, 400, RULES, PADDLE))
-        self.assertEqual(pixels.reached(boards, 76, 320, 354, RULES, PADDLE), [])
+        back = seen((76, 320, 0), (86, 310, 10))
+        self.assertEqual(back, [(86, 310, 10, -10)])
+        self.assertEqual(pixels.reached(boards, back, 400, RULES, PADDLE), [356])
+        self.assertEqual(pixels.reached([(66, 58, 10, -10)], back, 400, RULES, PADDLE), [])
+        self.assertEqual(pixels.reached(boards, back, 355, RULES, PADDLE), [])
 
     def test_most_ticks(self):
         cases = [  # spans in ms, the most ticks within them

@@ -32,27 +32,34 @@ look() {
 }
 rules() { echo --rules "$board_after" --paddle "$PADDLE_LEFT0"; }
 
-# One time away: looks at the moving picture until they allow one board, or 20 of them (then
-# every board they allow is followed), minimises the main window for AWAY seconds, restores it
-# and looks again. The picture must show where the rules put one of those boards, after no
-# more ticks than fit in the time between the looks. Returns 2 when that many ticks could also
-# have run while the window was shown: a game that stopped while unseen would show the same.
-away() {
-    local away_s=$1 looks=$XS_DIR/looks-$1.txt boards=$XS_DIR/boards-$1.txt n=0 try
+# Looks at the moving picture until the looks allow one board, or 20 of them: the looks go to
+# FILE, the boards they allow at the last one to FILE.boards.
+follow() {
+    local looks=$1 n=0 try
     : >"$looks"
     for try in $(seq 40); do
         look "$looks" || continue
         n=$((n + 1))
         [ "$n" -ge 2 ] || continue
-        xs_pixels boards $(rules) --step "$STEP" --tick-ms "$TICK_MS" <"$looks" >"$boards" ||
+        xs_pixels boards $(rules) --step "$STEP" --tick-ms "$TICK_MS" <"$looks" >"$looks.boards" ||
             xs_fail "the picture's moves cannot be the rules' at speed 10: $(cut -d' ' -f1-2 "$looks" | paste -sd,)"
-        [ "$(wc -l <"$boards")" -gt 1 ] && [ "$n" -lt 20 ] || break
+        [ "$(wc -l <"$looks.boards")" -gt 1 ] && [ "$n" -lt 20 ] || break
     done
     [ "$n" -ge 2 ] || xs_fail "fewer than 2 whole pictures in $try screenshots"
-    local a0
-    read -r _ _ a0 _ <<<"$(tail -n 1 "$looks")"
     xs_log "after $n looks the picture is at $(tail -n 1 "$looks" | cut -d' ' -f1-2), as on the boards" \
-        "$(paste -sd, "$boards")"
+        "$(paste -sd, "$looks.boards")"
+}
+
+# One time away: follows the moving picture, minimises the main window for AWAY seconds,
+# restores it and follows the picture again. The boards seen after must be those the rules make
+# of the boards seen before, with no more ticks than fit in the time between the looks. Returns
+# 2 when that many ticks could also have run while the window was shown: a game that stopped
+# while unseen would show the same.
+away() {
+    local away_s=$1 before=$XS_DIR/before-$round.txt after=$XS_DIR/after-$round.txt
+    follow "$before"
+    local a0
+    read -r _ _ a0 _ <<<"$(tail -n 1 "$before")"
 
     xdotool windowminimize "$MAIN"
     xs_poll "$XS_TIMEOUT" game_iconic || xs_fail "the main window does not minimise"
@@ -63,17 +70,16 @@ away() {
     xdotool windowactivate "$MAIN"
     xs_poll "$XS_TIMEOUT" xs_is_viewable "$MAIN" || xs_fail "the main window does not come back"
     xs_poll "$XS_TIMEOUT" painted || xs_fail "the main window is not drawn again after the restore"
-    local back=$XS_DIR/back-$1.txt lb tb b1
-    : >"$back"
-    xs_poll "$XS_TIMEOUT" look "$back" || xs_fail "no picture to be seen after the restore"
-    read -r lb tb _ b1 <"$back"
+    follow "$after"
+    local b1
+    read -r _ _ _ b1 <<<"$(tail -n 1 "$after")"
 
     local most shown reached
     most=$(xs_pixels ticks --tick-ms "$TICK_MS" "$a0" "$b1")
     shown=$(xs_pixels ticks --tick-ms "$TICK_MS" "$a0" "$hidden" "$restore" "$b1")
-    reached=$(xs_pixels reached "$lb" "$tb" --within "$most" $(rules) <"$boards") ||
-        xs_fail "the picture is at $lb,$tb after $away_s s away, not where the rules put it within $most ticks"
-    xs_log "restored after $away_s s: picture at $lb,$tb, where the rules put it after $reached ticks;" \
+    reached=$(xs_pixels reached "$after.boards" --within "$most" $(rules) <"$before.boards") ||
+        xs_fail "after $away_s s away the picture is not where the rules put it within $most ticks"
+    xs_log "restored after $away_s s: the rules make those boards after $reached ticks;" \
         "at most $shown could run while the window was shown"
     AWAY_SHOWN=$shown
     [ "${reached%% *}" -gt "$shown" ] || return 2
