@@ -24,20 +24,26 @@ and times of the picture seen on them (standard library only).
       The value 0..N a horizontal scroll bar shows in row Y, whose handle travels from X0 to
       X1-1: the handle is the longest run of pixels unlike the colour most of the row has (the
       groove's); "none" when the row is all one colour (not drawn).
-  pixels.py ticks A0 A1 B0 B1 --tick-ms MS --slack N
-      "LO HI": the ticks that may have run between two looks at the screen, the first taken
-      from time A0 to A1, the second from B0 to B1 (ns): at most one more than fit between A0
-      and B1, at least those that fit between A1 and B0 less N that a loaded machine may drop.
-  pixels.py shown-at LEFT TOP
-      Reads lines "N LEFT TOP ..." (board_after's) and prints the first N whose picture shows at
-      LEFT TOP: a picture past the play area's left or top edge is cut there, where its left
-      reads as 0 and its top as -1 (its drawing starts one row below its top). Exit status 1
-      when none does.
+  pixels.py ticks --tick-ms MS FROM TO [FROM TO ...]
+      The most ticks the game can run within those spans of time (ns): it runs none before it
+      falls due, and they fall due MS apart.
+  pixels.py boards --rules BOARD_AFTER --paddle LEFT --step S --tick-ms MS
+      Reads looks at the moving picture, "LEFT TOP T0 T1" a line in the order taken (where it
+      showed, read between T0 and T1 ns), and prints every board "LEFT TOP DX DY" that the
+      rules (BOARD_AFTER, with the paddle at LEFT and steps of S px) can have shown at the last
+      look, starting from one shown at the first, with no more ticks between two looks than
+      fit in the time between them. Exit status 1 when none can.
+  pixels.py reached FILE --within N --rules BOARD_AFTER --paddle LEFT
+      Reads boards "LEFT TOP DX DY" and prints every tick count from 0 to N after which one of
+      them is one of the boards in FILE. Exit status 1 when none is.
+A picture past the play area's left or top edge is cut there: its left reads as 0 and its top
+as -1 (its drawing starts one row below its top).
 """
 
 import argparse
 import collections
 import hashlib
+import subprocess
 import sys
 
 
@@ -203,19 +209,77 @@ def handle(img, args):
     print(round(longest[0] * args.steps / travel) if travel > 0 else 0)
 
 
+def most_ticks(spans, tick_ms):
+    """The most ticks that can run within the spans (FROM, TO) in ns. The ticks fall due at least
+    a period apart and none runs before it is due; a late one may run close to the next, and the
+    first in a span may have fallen due long before it."""
+    return sum(max(0, to - start) // (tick_ms * 1_000_000) + 2 for start, to in spans)
+
+
+def shown(left, top):
+    """Where a picture at LEFT TOP reads on a screenshot: cut at the left and top edges."""
+    return max(left, 0), max(top, -1)
+
+
+def boards_shown_at(left, top, step):
+    """Every board moving S px a tick on both axes whose picture reads at LEFT TOP: one cut by an
+    edge may be up to a step past it."""
+    lefts = range(-step, 1) if left == 0 else [left]
+    tops = range(-step, 0) if top == -1 else [top]
+    return [(l, t, dx, dy) for l in lefts for t in tops for dx in (-step, step) for dy in (-step, step)]
+
+
+def paths(rules, paddle, boards, ticks):
+    """For each board, the boards the rules make of it after 0 to TICKS ticks."""
+    text = "".join(f"{l} {t} {dx} {dy}\n" for l, t, dx, dy in boards)
+    out = subprocess.run([rules, str(paddle), str(ticks)], input=text, capture_output=True, text=True, check=True)
+    found = [[] for _ in boards]
+    for line in out.stdout.splitlines():
+        i, _, *board = (int(v) for v in line.split())
+        found[i].append(tuple(board))
+    return found
+
+
+def boards_seen(looks, rules, paddle, step, tick_ms):
+    """The boards the rules can have shown at the last of LOOKS ((LEFT, TOP, T0, T1)...)."""
+    (left, top, t0, t1), *rest = looks
+    boards = boards_shown_at(left, top, step)
+    for left, top, u0, u1 in rest:
+        n = most_ticks([(t0, u1)], tick_ms)
+        boards = sorted({b for path in paths(rules, paddle, boards, n) for b in path if shown(*b[:2]) == (left, top)})
+        t0 = u0
+    return boards
+
+
+def reached(boards, targets, within, rules, paddle):
+    """The tick counts, 0 to WITHIN, after which one of BOARDS is one of TARGETS."""
+    targets = set(targets)
+    return sorted({n for path in paths(rules, paddle, boards, within) for n, b in enumerate(path) if b in targets})
+
+
+def read_rows(stream):
+    return [tuple(int(v) for v in line.split()) for line in stream if line.strip()]
+
+
 def ticks(args):
-    tick_ns = args.tick_ms * 1_000_000
-    low = max(0, (args.b0 - args.a1) // tick_ns - args.slack)
-    print(low, (args.b1 - args.a0) // tick_ns + 1)
+    if len(args.times) % 2:
+        raise SystemExit("ticks: FROM TO pairs")
+    print(most_ticks(zip(args.times[0::2], args.times[1::2]), args.tick_ms))
 
 
-def shown_at(args):
-    for line in sys.stdin:
-        n, left, top = (int(v) for v in line.split()[:3])
-        if (max(left, 0), max(top, -1)) == (args.left, args.top):
-            print(n)
-            return 0
-    return 1
+def boards(args):
+    found = boards_seen(read_rows(sys.stdin), args.rules, args.paddle, args.step, args.tick_ms)
+    for board in found:
+        print(*board)
+    return 0 if found else 1
+
+
+def reached_at(args):
+    with open(args.targets) as f:
+        targets = read_rows(f)
+    found = reached(read_rows(sys.stdin), targets, args.within, args.rules, args.paddle)
+    print(*found)
+    return 0 if found else 1
 
 
 def main():
@@ -262,15 +326,21 @@ def main():
     p.add_argument("--steps", type=int, required=True)
     p.set_defaults(run=handle)
     p = sub.add_parser("ticks")
-    for name in ("a0", "a1", "b0", "b1"):
-        p.add_argument(name, type=int)
+    p.add_argument("times", nargs="+", type=int)
     p.add_argument("--tick-ms", type=int, required=True)
-    p.add_argument("--slack", type=int, required=True)
     p.set_defaults(run=ticks)
-    p = sub.add_parser("shown-at")
-    p.add_argument("left", type=int)
-    p.add_argument("top", type=int)
-    p.set_defaults(run=shown_at)
+    p = sub.add_parser("boards")
+    p.add_argument("--rules", required=True)
+    p.add_argument("--paddle", type=int, required=True)
+    p.add_argument("--step", type=int, required=True)
+    p.add_argument("--tick-ms", type=int, required=True)
+    p.set_defaults(run=boards)
+    p = sub.add_parser("reached")
+    p.add_argument("targets")
+    p.add_argument("--within", type=int, required=True)
+    p.add_argument("--rules", required=True)
+    p.add_argument("--paddle", type=int, required=True)
+    p.set_defaults(run=reached_at)
     args = parser.parse_args()
     if "file" in args:
         return args.run(Image(args.file), args)

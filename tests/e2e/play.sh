@@ -36,10 +36,17 @@ xs_log "speed 1: picture from $at to $x1,$y1"
 [ "$x1" -lt "$PICTURE_LEFT0" ] && [ $((PICTURE_LEFT0 - x1)) -eq $((PICTURE_TOP0 - y1)) ] ||
     xs_fail "speed 1: from $at to $x1,$y1 is not up and left along the diagonal"
 
-# Speed 0 stops it.
+# Speed 0 stops it. Watched for a while, then clicked where it stopped: the click sets the
+# points to "0", and the game runs the ticks due before it handles an input, so once the points
+# show it the picture is where those ticks left it.
 at0=$(speed_after Home "$at1") || xs_fail "Home at 1"
 at=$(picture_now)
-sleep 0.5  # nothing to wait for when nothing moves: look again a moment later
+points=$(readout points)
+sleep 0.5  # how long the picture is watched: many ticks
+read -r x0 y0 <<<"$at"
+pointer_to $((x0 + PICTURE_W / 2)) $((y0 + PICTURE_H / 2))
+xdotool click 1
+xs_poll 10 readout_is_not points "$points" || xs_fail "a click on the picture stopped at $at did not set the points"
 [ "$(picture_now)" = "$at" ] || xs_fail "the picture moves at speed 0 (was at $at)"
 
 # Top speed: it keeps moving, bouncing off the edges.

@@ -23,20 +23,23 @@ hints=$(xprop -id "$MAIN" WM_NORMAL_HINTS)
 grep -q "program specified minimum size: $w by $h" <<<"$hints" || xs_fail "minimum size is not ${w}x$h: $hints"
 grep -q "program specified maximum size: $w by $h" <<<"$hints" || xs_fail "maximum size is not ${w}x$h: $hints"
 
-# Requests to resize or maximize change nothing. There is no event to wait for when nothing
-# happens: give the window manager a moment, then look.
-unchanged() {
-    sleep 0.5
+# Requests to resize or maximize change nothing. The window manager handles a window's requests
+# in order: once it has answered a later one (keep the window above others, then not), it has
+# dealt with the request before.
+unchanged() {  # REQUEST...: sends it and checks that the window kept its size
+    "$@"
+    wmctrl -i -r "$MAIN" -b add,above
+    xs_poll 10 xs_has_state "$MAIN" _NET_WM_STATE_ABOVE || xs_fail "the window manager does not keep the window above"
+    wmctrl -i -r "$MAIN" -b remove,above
+    xs_poll 10 not_above || xs_fail "the window manager keeps the window above after it was asked not to"
     local now
     now=$(xs_geometry "$MAIN" | cut -d' ' -f3-4)
-    [ "$now" = "$w $h" ] || xs_fail "$1 resized the window to $now"
+    [ "$now" = "$w $h" ] || xs_fail "$* resized the window to $now"
 }
-xdotool windowsize "$MAIN" 800 400
-unchanged "xdotool windowsize 800 400"
-xdotool windowsize "$MAIN" 1200 700
-unchanged "xdotool windowsize 1200 700"
-wmctrl -i -r "$MAIN" -b add,maximized_vert,maximized_horz
-unchanged "wmctrl maximize"
+not_above() { ! xs_has_state "$MAIN" _NET_WM_STATE_ABOVE; }
+unchanged xdotool windowsize "$MAIN" 800 400
+unchanged xdotool windowsize "$MAIN" 1200 700
+unchanged wmctrl -i -r "$MAIN" -b add,maximized_vert,maximized_horz
 
 # _MOTIF_WM_HINTS: flags, functions, decorations, ... (bit 1 of flags: functions given,
 # bit 2: decorations given). Functions: 8 minimize, 16 maximize; decorations: 32 minimize

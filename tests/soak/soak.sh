@@ -71,12 +71,8 @@ soak_note "exit status $status"
 # Only a program built with a sanitizer can write a report: its code calls the runtime's hooks.
 # No grep -q: readelf, its pipe closed early, would fail the pipeline.
 if readelf --dyn-syms -W "$program" | grep -E '__(asan|ubsan)_' >/dev/null; then
-    reports=$(find "$san_dir" -type f)
-    if [ -n "$reports" ]; then
-        for f in $reports; do
-            xs_log "--- $f"
-            cat "$f" >&2
-        done
+    if [ -n "$(find "$san_dir" -type f)" ]; then
+        soak_report_sanitizers
         xs_fail "sanitizer reports (input log $input_log)"
     fi
     sanitizers="no sanitizer report"

@@ -53,10 +53,14 @@ soak_key() {
     xdotool key --delay 40 "$@"
 }
 
+# xdotool types a letter missing from the keymap through a spare key that it maps to the letter
+# and back: the next key waits until the keymap is back as it was.
 soak_type() {
     soak_note "type '$1'"
     xdotool type --delay 25 -- "$1"
+    xs_poll 5 soak_keymap_back || xs_fail "the keymap is not back as it was after xdotool typed '$1' (input log $input_log)"
 }
+soak_keymap_back() { [ "$(xmodmap -pke)" = "$SOAK_KEYMAP" ]; }
 
 # Prints the window x of the paddle's left edge, or nothing when it is not seen.
 soak_paddle_x() {
@@ -106,26 +110,35 @@ soak_restore() {
         xs_fail "the main window came back at $MX,$MY, it was at $x0,$y0 (input log $input_log)"
 }
 
-# The player sets speed K: Escape (closes any menu), the main window activated, a click on the
-# bar's left arrow (focus), Home, then Right K times. The bar must show K within 5 s.
+# The player sets speed K: Escape (closes any menu), the main window activated, a click on an
+# arrow of the bar (focus), Home, then Right K times. The bar must show K within 5 s.
+# The keys wait until the bar shows the arrow's step: a window manager that takes clicks on a
+# window with a synchronous grab holds the click back until it lets it go, but not the keys sent
+# after it. Busy with the keymap changes of a word just typed (xdotool maps a spare key to each
+# accented letter and back), it let the keys overtake the click: they went to the memo that
+# still had the focus.
 soak_set_speed() {
-    local k=$1 keys=() i try
+    local k=$1 keys=() i before arrow step
     soak_note "set speed $k"
     for ((i = 0; i < k; i++)); do keys+=(Right); done
-    # Twice at most: under the sanitizers the keys right after an accented word typed by xdotool
-    # (which remaps a key for it and back) have been seen lost while the click went through.
-    for try in 1 2; do
-        soak_key Escape
-        soak_main_shown
-        soak_activate_main
-        soak_click $((MX + SPEED_BAR_X + 6)) $((MY + SPEED_BAR_Y)) 1
-        soak_key Home "${keys[@]}"
-        xs_poll 5 speed_bar_shows "$main" "$k" && return 0
+    soak_key Escape
+    soak_main_shown
+    soak_activate_main
+    before=$(speed_bar_speed "$main")
+    case $before in
+    none) xs_fail "the speed bar is not drawn (input log $input_log)" ;;
+    0) arrow=$((SPEED_BAR_W - 7)) step=1 ;;
+    *) arrow=6 step=$((before - 1)) ;;
+    esac
+    soak_click $((MX + SPEED_BAR_X + arrow)) $((MY + SPEED_BAR_Y)) 1
+    xs_poll 5 speed_bar_shows "$main" "$step" || {
         soak_check_alive
-        soak_note "the bar shows $(speed_bar_speed "$main") after the keys (try $try)"
-    done
-    speed_bar_shows "$main" "$k" ||
-        xs_fail "speed $k asked, the bar shows $(speed_bar_speed "$main") after 5 s: not answering? (active window $(xs_active_window), input focus $(xdotool getwindowfocus 2>/dev/null), main $main, help $help; input log $input_log)"
+        xs_fail "a click on the speed bar's arrow at $before leaves it at $(speed_bar_speed "$main") (input log $input_log)"
+    }
+    soak_key Home "${keys[@]}"
+    xs_poll 5 speed_bar_shows "$main" "$k" && return 0
+    soak_check_alive
+    xs_fail "speed $k asked, the bar shows $(speed_bar_speed "$main") after 5 s: not answering? (active window $(xs_active_window), input focus $(xdotool getwindowfocus 2>/dev/null), main $main, help $help; input log $input_log)"
 }
 
 # The keys go to the active window: the main window made it first, as a player would look before
@@ -357,5 +370,6 @@ soak_launch() {  # PROGRAM FAIL
     [ -n "$main" ] && [ -n "$help" ] || "$fail" "the main window or the help window did not show"
     xs_poll "$XS_TIMEOUT" xs_is_viewable "$main" || "$fail" "main window never viewable"
     soak_locate
+    SOAK_KEYMAP=$(xmodmap -pke)
     soak_note "main window $main at $MX,$MY; help window $help at $HX,$HY"
 }

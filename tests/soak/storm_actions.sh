@@ -103,13 +103,13 @@ storm_random_action() {
 }
 
 # The speed probe (soak_set_speed), first hiding the help window by its button when it lies
-# above the main window over the bar's arrow, where the probe clicks: moves bring them together.
+# above the main window over the bar, where the probe looks and clicks: moves bring them together.
 storm_set_speed() {
     soak_key Escape  # closes any menu, which would take the click
     soak_main_shown
     soak_locate
-    local x=$((MX + SPEED_BAR_X + 6)) y=$((MY + SPEED_BAR_Y))
-    if soak_help_shown && [ "$x" -ge "$HX" ] && [ "$x" -lt $((HX + HELP_W)) ] &&
+    local x=$((MX + SPEED_BAR_X)) y=$((MY + SPEED_BAR_Y))
+    if soak_help_shown && [ $((x + SPEED_BAR_W)) -gt "$HX" ] && [ "$x" -lt $((HX + HELP_W)) ] &&
         [ "$y" -ge "$HY" ] && [ "$y" -lt $((HY + HELP_H)) ] && xs_is_above "$help" "$main"; then
         soak_note "the help window covers the speed bar: its button hides it"
         soak_click $((HX + HELP_BUTTON_X + HELP_BUTTON_W / 2)) $((HY + HELP_BUTTON_Y + HELP_BUTTON_H / 2)) 1

@@ -30,6 +30,10 @@ find_paddle() {
     [ "$paddle_box" != none ]
 }
 
+# How many pointer enters and moves the game has been told of (its protocol log).
+pointer_events() { grep -c 'wl_pointer@[0-9]*\.\(enter\|motion\)' "$log" || true; }
+pointer_events_past() { [ "$(pointer_events)" -gt "$1" ]; }
+
 paddle_left_at() { find_paddle && [ "${paddle_box%% *}" -eq "$1" ]; }
 paddle_at() { find_paddle && [ "$paddle_box" = "$1" ]; }
 
@@ -61,28 +65,52 @@ grab_x=$(((x0 + x1) / 2)) grab_y=$(((y0 + y1) / 2))
 # in from outside (the Xvfb screen is larger than the output).
 seat xdotool mousemove "$((WS_SCREEN[0] + 32))" "$((WS_SCREEN[1] + 32))"
 # 1a. The picture at speed 1, on the play area's own surface: it shows once, whole, where the
-# game has it, and a click on it reaches the game (through that surface) and scores.
+# game has it, and a click on it reaches the game (through that surface) and scores. At 1 px a
+# tick it would drift away from a place read on a screenshot before the click comes: it stands
+# still at start (speed 0), where a click sets the points to "0"; then the key for speed 1 and
+# the click go together, and the game sees the click a few ticks after the picture starts.
 play_x=$((x0 - paddle_face_x)) play_y=$((y0 - paddle_face_y))
 picture_box() {
     seat xs_screenshot root "$shot" || return 1
     xs_pixels bbox "$shot" "$play_x" "$play_y" "$((play_x + 656))" "$((play_y + 472))" --not-colour 255,255,255
 }
 points_digest() { seat xs_screenshot root "$shot" && xs_pixels digest "$shot" "$((play_x + 712))" "$((play_y + 168))" 21 20; }
-first_box=$(picture_box)
-points_before=$(points_digest)
-# weston's X11 backend takes keys while the pointer is on its output: come in from outside.
+points_changed() { [ "$(points_digest)" != "$1" ]; }
+# The angel's drawing at the picture's start place (256, 268), from its left edge and one row
+# below its top, and nothing else on the play area.
+picture_at_start() {
+    first_box=$(picture_box) && [ "$first_box" != none ] || return 1
+    local a b c d
+    read -r a b c d <<<"$first_box"
+    [ "$a $b" = "$((play_x + 256)) $((play_y + 269))" ] && [ $((c - a)) -lt 73 ] && [ $((d - b)) -lt 93 ]
+}
+# weston's X11 backend takes keys while the pointer is on its output: come in from outside, and
+# off the play area, where weston draws it.
 seat xdotool mousemove "$((WS_SCREEN[0] + 32))" "$((WS_SCREEN[1] + 32))"
 seat xdotool mousemove "$((play_x + 700))" "$((play_y + 490))"  # on the bar under the play area
-seat xdotool key Right
-picture_moved() { box=$(picture_box) && [ "$box" != none ] && [ "$box" != "$first_box" ]; }
-xs_poll "$XS_TIMEOUT" picture_moved || xs_fail "the picture did not move at speed 1: $first_box"
-read -r px0 py0 px1 py1 <<<"$box"
-[ $((px1 - px0)) -lt 73 ] && [ $((py1 - py0)) -lt 93 ] || xs_fail "more than the picture on the play area: $box"
-seat xdotool mousemove "$(((px0 + px1) / 2))" "$(((py0 + py1) / 2))" click 1
-scored() { [ "$(points_digest)" != "$points_before" ]; }
-xs_poll "$XS_TIMEOUT" scored || xs_fail "a click on the picture at $box did not score"
+xs_poll "$XS_TIMEOUT" picture_at_start || xs_fail "the picture is not shown alone at its start place: $first_box"
+points_before=$(points_digest)
+read -r px0 py0 px1 py1 <<<"$first_box"
+pointer_seen=$(pointer_events)
+seat xdotool mousemove "$(((px0 + px1) / 2))" "$(((py0 + py1) / 2))"
+# Click once the game has seen the pointer on the picture, as a player's hand does.
+xs_poll "$XS_TIMEOUT" pointer_events_past "$pointer_seen" || xs_fail "the pointer's move to the picture did not reach the game"
+seat xdotool click 1
+xs_poll "$XS_TIMEOUT" points_changed "$points_before" || xs_fail "a click on the picture at speed 0 did not reach the game"
+zero=$(points_digest)
+sleep 0.5  # past the double-click interval: this press must not pair with the last one
+seat xdotool key Right click 1
+xs_poll "$XS_TIMEOUT" points_changed "$zero" || xs_fail "a click on the picture at $first_box with the key for speed 1 did not score"
+seat xdotool mousemove "$((play_x + 700))" "$((play_y + 490))"
+# Moved, and alone on the play area once weston has drawn the pointer away from it.
+picture_moved() {
+    box=$(picture_box) && [ "$box" != none ] && [ "$box" != "$first_box" ] || return 1
+    read -r px0 py0 px1 py1 <<<"$box"
+    [ $((px1 - px0)) -lt 73 ] && [ $((py1 - py0)) -lt 93 ]
+}
+xs_poll "$XS_TIMEOUT" picture_moved || xs_fail "the picture did not move at speed 1 from $first_box, or more than it shows: $box"
 grep -q 'wl_subcompositor@[0-9]*\.get_subsurface' "$log" || xs_fail "the play area had no surface of its own"
-xs_log "picture: moved from $first_box to $box on its own surface, scored when clicked"
+xs_log "picture: scored when clicked at $first_box, then moved to $box on its own surface"
 seat xdotool key Left
 seat xdotool mousemove "$((WS_SCREEN[0] + 32))" "$((WS_SCREEN[1] + 32))"
 
@@ -109,11 +137,10 @@ expect_end "Ctrl+Q" 1
 # 2. The close button of the main window's title bar.
 start_game close
 read -r x0 y0 _ <<<"$paddle_box"
-moves_before=$(grep -c 'wl_pointer@[0-9]*\.motion' "$log" || true)
-pointer_moved() { [ "$(grep -c 'wl_pointer@[0-9]*\.motion' "$log" || true)" -gt "$moves_before" ]; }
+pointer_seen=$(pointer_events)
 seat xdotool mousemove "$((x0 - paddle_face_x + close_dx))" "$((y0 - paddle_face_y + close_dy))"
 # Click once the game has seen the pointer on the button, as a player's hand does.
-xs_poll "$XS_TIMEOUT" pointer_moved || xs_fail "the pointer's move did not reach the game"
+xs_poll "$XS_TIMEOUT" pointer_events_past "$pointer_seen" || xs_fail "the pointer's move did not reach the game"
 seat xdotool click 1
 expect_end "the close button" 0
 xs_log "PASS"
