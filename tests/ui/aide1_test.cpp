@@ -16,16 +16,18 @@ using namespace ziruded::testing;
 namespace {
 
 // Both windows as the program starts them: the help window first, then the main window on top.
-struct BothWindows : ShownWindow {
+struct BothWindows : GameWindow {
     Tpourlaide help;
     BothWindows() {
         help.setOwner(&w);
         w.setHelpWindow(&help);
+    }
+    // Shows them in that order; whether each became the active window in turn.
+    [[nodiscard]] bool show() {
         w.hide();
         help.showCentred();
-        [&] { QVERIFY(waitForActive(&help)); }();
-        w.showCentred();
-        [&] { QVERIFY(waitForActive(&w)); }();
+        if (!waitForActive(&help)) return false;
+        return GameWindow::show();
     }
 };
 
@@ -56,8 +58,6 @@ void Aide1Test::looks() {
     QCOMPARE(help.size(), QSize(621, 282));
     QCOMPARE(help.minimumSize(), help.maximumSize());
     QVERIFY(help.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QVERIFY(help.isWindow());
-    QCOMPARE(help.parentWidget(), nullptr);  // a window of its own, kept above nothing
     QCOMPARE(help.palette().color(QPalette::Window), QColor(0, 255, 255));
     QVERIFY(help.autoFillBackground());
     QCOMPARE(help.font().pixelSize(), 11);
@@ -97,8 +97,11 @@ void Aide1Test::memoLines() {
 
 void Aide1Test::startsCoveredByTheMainWindow() {
     BothWindows both;
+    QVERIFY(both.show());
     QVERIFY(both.help.isVisible());
     QVERIFY(both.w.isActiveWindow());
+    // A window of its own: one transient for the main window would be kept above it.
+    QCOMPARE(both.help.windowHandle()->transientParent(), nullptr);
     if (onWayland()) QSKIP("the compositor places and stacks the windows");
     // The main window is larger both ways and centred on the same screen: it covers the help.
     QVERIFY(both.w.frameGeometry().contains(both.help.frameGeometry()));
@@ -108,6 +111,7 @@ void Aide1Test::startsCoveredByTheMainWindow() {
 
 void Aide1Test::buttonHidesItAndHandsBackTheActivation() {
     BothWindows both;
+    QVERIFY(both.show());
     both.w.Memo2->setFocus();  // the main window's active control
     both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
@@ -119,6 +123,7 @@ void Aide1Test::buttonHidesItAndHandsBackTheActivation() {
 
 void Aide1Test::closingOnlyHidesIt() {
     BothWindows both;
+    QVERIFY(both.show());
     both.help.close();
     QVERIFY(!both.help.isVisible());
     QVERIFY(both.w.isVisible());
@@ -128,6 +133,7 @@ void Aide1Test::closingOnlyHidesIt() {
 
 void Aide1Test::aideShowsAndActivatesIt() {
     BothWindows both;
+    QVERIFY(both.show());
     // Shown but covered: the menu item brings it to the front and activates it.
     both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
@@ -140,6 +146,7 @@ void Aide1Test::aideShowsAndActivatesIt() {
 
 void Aide1Test::focusOnFirstAndLaterActivations() {
     BothWindows both;
+    QVERIFY(both.show());
     both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
     QCOMPARE(QApplication::focusWidget(), both.help.Button1);
@@ -161,6 +168,7 @@ void Aide1Test::focusOnFirstAndLaterActivations() {
 void Aide1Test::keepsItsPlace() {
     if (onWayland()) QSKIP("the compositor places the windows");
     BothWindows both;
+    QVERIFY(both.show());
     const QPoint first = both.help.pos();
     both.help.hide();
     both.help.move(first + QPoint(40, 30));  // wherever it was left
@@ -171,6 +179,7 @@ void Aide1Test::keepsItsPlace() {
 void Aide1Test::goesAndComesWithTheMainWindow() {
     if (onWayland()) QSKIP("a Wayland client is not told when the compositor minimises its window");
     BothWindows both;
+    QVERIFY(both.show());
     const QPoint place = both.help.pos();
     const auto minimiseAndRestore = [&](bool shownAfter, const char* when) {
         both.w.showMinimized();
@@ -200,16 +209,16 @@ void Aide1Test::exitStatus() {
     QFETCH(bool, ctrlQFromHelp);
     QFETCH(int, status);
     BothWindows both;
+    QVERIFY(both.show());
     both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
-    QTimer::singleShot(0, &both.w, [&] {
+    const int ended = exitStatusAfter([&] {
         if (ctrlQFromHelp)
             QTest::keyClick(both.help.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
         else
             both.w.close();
     });
-    QTimer::singleShot(3000, [] { QCoreApplication::exit(99); });  // none of the above quit
-    QCOMPARE(QCoreApplication::exec(), status);
+    QCOMPARE(ended, status);
 }
 
 QTEST_MAIN(Aide1Test)
