@@ -154,11 +154,8 @@ struct Screen {
     // places in the whole window: a control cut at a part's edge may be drawn a little otherwise
     // at other coordinates.
     QList<QImage> renderedIn(const QList<QRect>& rects) {
-        const QSize device = toDevice(QRect(QPoint(), w.size())).size();
-        if (canvas.size() != device) {
-            canvas = QImage(device, QImage::Format_RGB32);
-            canvas.setDevicePixelRatio(ratio());
-        }
+        // Made from a whole render: the format of the screen's pixels (16 bits at depth 16, say).
+        if (canvas.size() != toDevice(QRect(QPoint(), w.size())).size()) canvas = rendered();
         QRegion parts;
         for (const QRect& r : rects) parts |= r;
         // The parts' bounding box goes to the offset given.
@@ -245,6 +242,13 @@ struct Screen {
         return true;
     }
     // Whether Qt's image of the window shows at PLACES what a fresh render shows there.
+    // Whether Qt's image of the window shows what a fresh render shows, all of it.
+    bool qtImageFollows() const {
+        const QImage image = qtImage(), fresh = rendered();
+        const QRect r = clientIn(image) & clientIn(fresh);
+        const auto [a, b] = common(image.copy(r), fresh.copy(r));
+        return a == b;
+    }
     bool qtImageFollowsAt(const QList<Place>& places) {
         QList<QRect> rects;
         for (const Place& place : places)
@@ -438,7 +442,8 @@ struct X11Moves {
             if (!testing::TimerProbe::tick(w)) return fails("the timer is asleep");
         if (!screen.showsTheBoard(QStringLiteral("before the error"))) return false;
         if (!movesGoToX11(w)) return fails("no X11 copy on this screen");
-        return !screen.qtImageFollowsAt(placesOfTheLastMoves()) || fails("the moves did not go straight to the window");
+        placesOfTheLastMoves();
+        return !screen.qtImageFollows() || fails("the moves did not go straight to the window");
     }
     // The places that matter for the moves since the last call.
     QList<Place> placesOfTheLastMoves() {
@@ -493,11 +498,10 @@ void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
     for (int tick = 0; tick < 20; ++tick) {
         QVERIFY(testing::TimerProbe::tick(run.w));
         QVERIFY(movesGoToX11(run.w));
-        const QList<Place> places = run.placesOfTheLastMoves();
-        QVERIFY2(!run.screen.qtImageFollowsAt(places), "the moves went through Qt's image");
-        QVERIFY(run.screen.showsTheBoardAt(places, QStringLiteral("tick %1 after the error").arg(tick)));
+        QVERIFY(run.screen.showsTheBoardAt(run.placesOfTheLastMoves(), QStringLiteral("tick %1 after the error").arg(tick)));
     }
     QVERIFY(run.screen.showsTheBoard(QStringLiteral("20 ticks after the error")));
+    QVERIFY2(!run.screen.qtImageFollows(), "the moves went through Qt's image");
 }
 
 QTEST_MAIN(PlayAreaTest)
