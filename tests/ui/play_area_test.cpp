@@ -134,7 +134,6 @@ struct Screen {
     // RECT is null.
     QImage shownIn(const QRect& rect = {}) const {
         QCoreApplication::processEvents();  // Qt's pending paints
-        const QRect device = rect.isNull() ? qtImage().rect() : toDevice(rect);
         QImage image;
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             image = rect.isNull() ? w.screen()->grabWindow(w.winId()).toImage()
@@ -142,7 +141,7 @@ struct Screen {
         } else {
             // Offscreen the backing store is the screen; on Wayland it is what the compositor is
             // given, with the play area's own surface over it while that is shown.
-            image = qtImage().copy(device);
+            image = rect.isNull() ? qtImage().copy() : qtImage().copy(toDevice(rect));
         }
         image.setDevicePixelRatio(ratio());
         drawItsOwnSurface(w, image, rect.topLeft());
@@ -241,7 +240,6 @@ struct Screen {
         if (play != plainArea) return fail(play, plainArea, when + QStringLiteral(": the play area is not white with the angel"));
         return true;
     }
-    // Whether Qt's image of the window shows at PLACES what a fresh render shows there.
     // Whether Qt's image of the window shows what a fresh render shows, all of it.
     bool qtImageFollows() const {
         const QImage image = qtImage(), fresh = rendered();
@@ -249,13 +247,16 @@ struct Screen {
         const auto [a, b] = common(image.copy(r), fresh.copy(r));
         return a == b;
     }
+    // Whether Qt's image of the window shows at PLACES what a fresh render shows there.
     bool qtImageFollowsAt(const QList<Place>& places) {
         QList<QRect> rects;
         for (const Place& place : places)
             if (const QRect r = inWindow(place.rect); !r.isEmpty()) rects.append(r);
         const QList<QImage> fresh = renderedIn(rects);
-        for (qsizetype i = 0; i < rects.size(); ++i)
-            if (common(qtImageIn(rects[i]), fresh[i]).first != common(qtImageIn(rects[i]), fresh[i]).second) return false;
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            const auto [image, render] = common(qtImageIn(rects[i]), fresh[i]);
+            if (image != render) return false;
+        }
         return true;
     }
     static bool fail(const QImage& got, const QImage& want, const QString& why) {
