@@ -17,16 +17,18 @@ using namespace ziruded::testing;
 namespace {
 
 // Both windows as the program starts them: the help window first, then the main window on top.
-struct BothWindows : ShownWindow {
+struct BothWindows : GameWindow {
     Tpourlaide help;
     BothWindows() {
         help.setOwner(&w);
         w.setHelpWindow(&help);
+    }
+    // Shows them in that order; whether each became the active window in turn.
+    [[nodiscard]] bool show() {
         w.hide();
         help.showCentred();
-        [&] { QVERIFY(waitForActive(&help)); }();
-        w.showCentred();
-        [&] { QVERIFY(waitForActive(&w)); }();
+        if (!waitForActive(&help)) return false;
+        return GameWindow::show();
     }
 };
 
@@ -57,8 +59,6 @@ void Aide1Test::looks() {
     QCOMPARE(help.size(), QSize(621, 282));
     QCOMPARE(help.minimumSize(), help.maximumSize());
     QVERIFY(help.windowFlags().testFlag(Qt::FramelessWindowHint));
-    QVERIFY(help.isWindow());
-    QCOMPARE(help.parentWidget(), nullptr);  // a window of its own, kept above nothing
     QCOMPARE(help.palette().color(QPalette::Window), QColor(0, 255, 255));
     QVERIFY(help.autoFillBackground());
     QCOMPARE(help.font().pixelSize(), 11);
@@ -98,8 +98,11 @@ void Aide1Test::memoLines() {
 
 void Aide1Test::startsCoveredByTheMainWindow() {
     BothWindows both;
+    QVERIFY(both.show());
     QVERIFY(both.help.isVisible());
     QVERIFY(both.w.isActiveWindow());
+    // A window of its own: one transient for the main window would be kept above it.
+    QCOMPARE(both.help.windowHandle()->transientParent(), nullptr);
     if (onWayland()) QSKIP("the compositor places and stacks the windows");
     // The main window is larger both ways and centred on the same screen: it covers the help.
     QVERIFY(both.w.frameGeometry().contains(both.help.frameGeometry()));
@@ -109,6 +112,7 @@ void Aide1Test::startsCoveredByTheMainWindow() {
 
 void Aide1Test::buttonHidesItAndHandsBackTheActivation() {
     BothWindows both;
+    QVERIFY(both.show());
     both.w.Memo2->setFocus();  // the main window's active control
     both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
@@ -120,6 +124,7 @@ void Aide1Test::buttonHidesItAndHandsBackTheActivation() {
 
 void Aide1Test::closingOnlyHidesIt() {
     BothWindows both;
+    QVERIFY(both.show());
     both.help.close();
     QVERIFY(!both.help.isVisible());
     QVERIFY(both.w.isVisible());
@@ -129,6 +134,7 @@ void Aide1Test::closingOnlyHidesIt() {
 
 void Aide1Test::aideShowsAndActivatesIt() {
     BothWindows both;
+    QVERIFY(both.show());
     // Shown but covered: the menu item brings it to the front and activates it.
     both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
@@ -141,6 +147,7 @@ void Aide1Test::aideShowsAndActivatesIt() {
 
 void Aide1Test::focusOnFirstAndLaterActivations() {
     BothWindows both;
+    QVERIFY(both.show());
     both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
     QCOMPARE(QApplication::focusWidget(), both.help.Button1);
@@ -162,6 +169,7 @@ void Aide1Test::focusOnFirstAndLaterActivations() {
 void Aide1Test::keepsItsPlace() {
     if (onWayland()) QSKIP("the compositor places the windows");
     BothWindows both;
+    QVERIFY(both.show());
     const QPoint first = both.help.pos();
     both.help.hide();
     both.help.move(first + QPoint(40, 30));  // wherever it was left
@@ -172,6 +180,7 @@ void Aide1Test::keepsItsPlace() {
 void Aide1Test::goesAndComesWithTheMainWindow() {
     if (onWayland()) QSKIP("a Wayland client is not told when the compositor minimises its window");
     BothWindows both;
+    QVERIFY(both.show());
     const QPoint place = both.help.pos();
     const auto minimiseAndRestore = [&](bool shownAfter, const char* when) {
         both.w.showMinimized();
@@ -201,16 +210,16 @@ void Aide1Test::exitStatus() {
     QFETCH(bool, ctrlQFromHelp);
     QFETCH(int, status);
     BothWindows both;
+    QVERIFY(both.show());
     both.w.Aide->trigger();
     QVERIFY(waitForActive(&both.help));
-    QTimer::singleShot(0, &both.w, [&] {
+    const int ended = exitStatusAfter([&] {
         if (ctrlQFromHelp)
             QTest::keyClick(both.help.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
         else
             both.w.close();
     });
-    QTimer::singleShot(3000, [] { QCoreApplication::exit(99); });  // none of the above quit
-    QCOMPARE(QCoreApplication::exec(), status);
+    QCOMPARE(ended, status);
 }
 
 ZIRUDED_WINDOW_TEST_MAIN(Aide1Test)

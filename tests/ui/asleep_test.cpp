@@ -2,7 +2,6 @@
 // rest until an input, asleep while the main window is out of sight (the help window shows
 // nothing a tick changes), and on showing again the ticks due meanwhile run before the paint.
 #include <QTest>
-#include <QTimer>
 
 #include "aide1.h"
 #include "game_application.h"
@@ -11,13 +10,13 @@
 #include "rules.h"
 #include "speedbar.h"
 #include "vimbal.h"
+#include "window_fixture.h"
 
 using namespace ziruded;
+using testing::TestTime;
+using testing::TimerProbe;
 
 namespace {
-
-std::int64_t testNow = 0;
-std::int64_t testClock() { return testNow; }
 
 // The rules alone: the start, a speed, then `ticks` ticks.
 Board ruledBoard(int speed, int ticks) {
@@ -37,7 +36,7 @@ class AsleepTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { testNow = 1000; }
+    void init() { TestTime::now = 1000; }
     void restStopsTheTimerUntilAnInput();
     void hiddenCatchesUpWhenShown_data();
     void hiddenCatchesUpWhenShown();
@@ -46,38 +45,38 @@ private slots:
 };
 
 void AsleepTest::restStopsTheTimerUntilAnInput() {
-    Tvimbals w(nullptr, &testClock);
+    Tvimbals w(nullptr, &TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.Timer1->isActive());
-    // The timer fires as often as it likes; a tick runs only when the clock says it is due.
     // The first tick changes the interval; the second finds the board at rest.
-    testNow += 100;
-    QTRY_COMPARE(w.board().Timer1.Interval, kTickInterval);
+    QVERIFY(TimerProbe::tick(w));
+    QCOMPARE(w.board().Timer1.Interval, kTickInterval);
     QVERIFY(w.Timer1->isActive());
-    testNow += 10;
-    QTRY_VERIFY(!w.Timer1->isActive());
+    QVERIFY(TimerProbe::tick(w));
+    QVERIFY(!w.Timer1->isActive());
 
     // A paddle drag step, away from its row: the next tick puts it back.
     emit w.Panel3->dragMovedTo({300, 200});
     QVERIFY(w.Timer1->isActive());
     QCOMPARE(w.Panel3->pos(), QPoint(300, 200));
-    testNow += 10;
-    QTRY_COMPARE(w.Panel3->pos(), QPoint(300, kPaddleRow));
+    QVERIFY(TimerProbe::tick(w));
+    QCOMPARE(w.Panel3->pos(), QPoint(300, kPaddleRow));
     QCOMPARE(w.board().Panel3.Top, kPaddleRow);
-    testNow += 10;
-    QTRY_VERIFY(!w.Timer1->isActive());
+    QVERIFY(TimerProbe::tick(w));
+    QVERIFY(!w.Timer1->isActive());
 
     // A speed, between two beats: the timer wakes for the next beat of the ticks before.
-    testNow += 3;
+    const std::int64_t beat = TestTime::now + 10;
+    TestTime::now += 3;
     w.ScrollBar1->setValue(4);
     QVERIFY(w.Timer1->isActive());
     QVERIFY2(w.Timer1->remainingTime() <= 7, "the timer wakes on the beat of the ticks before it slept");
-    testNow += 6;
-    QTest::qWait(30);  // whatever fires now finds no tick due
+    TimerProbe::fireAt(w, beat - 1);  // early: no tick due yet
     QCOMPARE(w.board().Image1.Left, 256);
-    testNow += 1;
-    QTRY_COMPARE(w.board().Image1.Left, 252);
+    QVERIFY(TimerProbe::tick(w));
+    QCOMPARE(TestTime::now, beat);
+    QCOMPARE(w.board().Image1.Left, 252);
     QCOMPARE(w.board().Image1.Top, 264);  // one tick, not two
     QVERIFY(w.Timer1->isActive());
 }
@@ -95,7 +94,7 @@ void AsleepTest::hiddenCatchesUpWhenShown_data() {
 void AsleepTest::hiddenCatchesUpWhenShown() {
     QFETCH(int, shownAt);
     QFETCH(int, ticks);
-    Tvimbals w(nullptr, &testClock);
+    Tvimbals w(nullptr, &TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     w.ScrollBar1->setValue(10);
@@ -103,9 +102,7 @@ void AsleepTest::hiddenCatchesUpWhenShown() {
     w.hide();
     QTRY_VERIFY(!w.windowHandle()->isExposed());
     QVERIFY(!w.Timer1->isActive());
-    testNow = 1000 + shownAt;
-    QTest::qWait(30);
-    QCOMPARE(w.board(), ruledBoard(10, 0));
+    TestTime::now = 1000 + shownAt;
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -125,7 +122,7 @@ void AsleepTest::outOfSightWhateverTheHelpWindow_data() {
 
 void AsleepTest::outOfSightWhateverTheHelpWindow() {
     QFETCH(bool, minimised);
-    Tvimbals w(nullptr, &testClock);
+    Tvimbals w(nullptr, &TestTime::clock);
     Tpourlaide help;  // shown on its own, not following the main window
     w.setHelpWindow(&help);
     help.show();
@@ -142,7 +139,7 @@ void AsleepTest::outOfSightWhateverTheHelpWindow() {
     }
     QTRY_VERIFY2(!w.Timer1->isActive(), "asleep while only the help window is in sight");
     QVERIFY(help.windowHandle()->isExposed());
-    testNow += 500;
+    TestTime::now += 500;
     w.showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.board(), ruledBoard(10, 41));

@@ -20,25 +20,27 @@ constexpr auto kText = "abcdefghij";  // one short line in every memo
 constexpr int kSelectionStart = 2;
 constexpr int kSelectionEnd = 6;
 
-// The main window and the help window shown, and the memo named `name` holding kText with
-// the characters from kSelectionStart to kSelectionEnd selected.
-struct MemoOnScreen : ShownWindow {
+// The main window and the help window, and the memo named `name` holding kText with the
+// characters from kSelectionStart to kSelectionEnd selected.
+struct MemoOnScreen : GameWindow {
     Tpourlaide help;
     QPlainTextEdit* memo = nullptr;
 
     explicit MemoOnScreen(const QString& name) {
-        if (name == QLatin1String("help Memo1")) {
-            help.showCentred();
-            [&] { QVERIFY(waitForActive(&help)); }();
-            memo = help.Memo1;
-        } else {
-            memo = name == QLatin1String("Memo1") ? w.Memo1 : w.Memo2;
-        }
+        const bool inHelp = name == QLatin1String("help Memo1");
+        memo = inHelp ? help.Memo1 : name == QLatin1String("Memo1") ? w.Memo1 : w.Memo2;
         memo->setPlainText(QLatin1String(kText));
         QTextCursor selection(memo->document());
         selection.setPosition(kSelectionStart);
         selection.setPosition(kSelectionEnd, QTextCursor::KeepAnchor);
         memo->setTextCursor(selection);
+    }
+    // Shows the main window, then the memo's window on top; whether that one became active.
+    [[nodiscard]] bool show() {
+        if (!GameWindow::show()) return false;
+        if (memo->window() == &w) return true;
+        help.showCentred();
+        return waitForActive(&help);
     }
 
     // Where the character at `position` is, in its window: just right of its left edge.
@@ -103,6 +105,7 @@ void MemoTest::pressInTheSelectionSelects() {
     QFETCH(int, anchor);
     QFETCH(int, position);
     MemoOnScreen s(name);
+    QVERIFY(s.show());
     const QPoint from = s.charAt(press), to = s.charAt(release);
     QVERIFY2((to - from).manhattanLength() == 0 ||
                  (to - from).manhattanLength() > QApplication::startDragDistance(),
@@ -127,6 +130,7 @@ void MemoTest::dropsAreRefused_data() {
 void MemoTest::dropsAreRefused() {
     QFETCH(QString, name);
     MemoOnScreen s(name);
+    QVERIFY(s.show());
     QWidget* target = s.memo->viewport();
 
     // Text dragged in from another program, dropped on the memo's second character.

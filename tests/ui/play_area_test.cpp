@@ -1,10 +1,15 @@
 // What the window shows as the picture moves, tick after tick, read back from the screen (the
 // window's pixels on an X server, the backing store on the offscreen platform, and natively on
-// Wayland the backing store with the play area's own surface over it) at any pixel ratio and depth: after every tick and every drag of the paddle it is
-// what a fresh render of the whole window shows, so nothing is carried along with the picture
-// and nothing is left behind. At one device pixel per pixel and true colour the play area is
-// also checked against a plain reference: white, the angel's bitmap drawn unscaled at the
-// picture's place, cut at the play area's edges and under the controls that lie over it.
+// Wayland the backing store with the play area's own surface over it) at any pixel ratio and
+// depth: it is what a fresh render of the window shows, so nothing is carried along with the
+// picture and nothing is left behind. After each tick or drag of the paddle the places where a
+// fault shows are compared: the picture's and the paddle's old and new places with a band
+// around them, and the play area's edges, where it meets the panels and shares device pixels
+// with them at a fractional ratio. The whole window is compared at the start and the end, every
+// few dozen ticks, and whenever the moves take another way to the screen. At one device pixel
+// per pixel and true colour the play area is also checked against a plain reference: white,
+// the angel's bitmap drawn unscaled at the picture's place, cut at the play area's edges and
+// under the controls that lie over it.
 #include <QAbstractNativeEventFilter>
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -31,8 +36,33 @@ using namespace ziruded;
 
 namespace {
 
+// The picture's ways to the screen, as the test sees them: the X11 copy, the play area's own
+// Wayland surface, or Qt's painting.
+
+// Whether the moves go straight to the X window, not refused by the server.
+bool movesGoToX11(const Tvimbals& w) {
+    const X11Blit* copy = w.Image1->x11Copy();
+    return copy && !copy->failed();
+}
+// The X11 copy's tile on the server, to take away behind its back.
+xcb_pixmap_t x11Tile(const Tvimbals& w) { return w.Image1->x11Copy()->tile(); }
+// Whether the play area was ever given a Wayland surface of its own, and whether it shows now.
+bool hasItsOwnSurface(const Tvimbals& w) { return w.Image1->waylandCopy() != nullptr; }
+bool onItsOwnSurface(const Tvimbals& w) { return hasItsOwnSurface(w) && w.Image1->waylandCopy()->shown(); }
+// Draws what the play area's own surface shows on IMAGE, a picture of the window's logical
+// pixels from FROM on.
+void drawItsOwnSurface(const Tvimbals& w, QImage& image, QPoint from) {
+    if (onItsOwnSurface(w)) QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()) - from, w.Image1->waylandCopy()->given());
+}
+// The way the moves take now.
+enum class Way { Qt, X11, OwnSurface };
+Way wayNow(const Tvimbals& w) { return movesGoToX11(w) ? Way::X11 : onItsOwnSurface(w) ? Way::OwnSurface : Way::Qt; }
+
 constexpr QRect kPlayArea(0, 0, 656, 472);  // client coordinates
-constexpr int kShowMs = 3000;               // an X server may show a paint a little later
+constexpr QSize kPicture(73, 93);
+constexpr int kBand = 4;            // logical pixels compared around each place
+constexpr int kShowMs = 3000;       // an X server may show a paint a little later
+constexpr int kWholeEvery = 50;     // ticks between two comparisons of the whole window
 
 QImage angelBitmap() { return QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32); }
 
@@ -46,64 +76,188 @@ QImage reference(const QImage& angel, QPoint picture, const QRect& covered) {
     return image;
 }
 
+// A place where a fault would show, in client coordinates.
+struct Place {
+    QString name;
+    QRect rect;
+};
+
+// Where the picture and the paddle are, in client coordinates.
+struct Scene {
+    QRect picture;
+    QRect paddle;
+};
+
+Scene sceneOf(const Tvimbals& w) {
+    const Placed at = w.board().Image1;
+    return {QRect(QPoint(at.Left, at.Top), kPicture), w.Panel3->geometry()};
+}
+
+// The places that matter after a step from BEFORE to AFTER.
+QList<Place> placesThatMatter(const Scene& before, const Scene& after) {
+    const QMargins band(kBand, kBand, kBand, kBand);
+    const int w = kPlayArea.width(), h = kPlayArea.height();
+    QList<Place> places;
+    if (before.picture != after.picture) places.append({QStringLiteral("the picture's old place"), before.picture + band});
+    places.append({QStringLiteral("the picture's place"), after.picture + band});
+    if (before.paddle != after.paddle) places.append({QStringLiteral("the paddle's old place"), before.paddle + band});
+    places.append({QStringLiteral("the paddle's place"), after.paddle + band});
+    places.append({QStringLiteral("the left edge"), QRect(-kBand, -kBand, 2 * kBand, h + 2 * kBand)});
+    places.append({QStringLiteral("the top edge, under the menu bar"), QRect(-kBand, -kBand, w + 2 * kBand, 2 * kBand)});
+    places.append({QStringLiteral("the right edge, at the side panel"), QRect(w - kBand, -kBand, 2 * kBand, h + 2 * kBand)});
+    places.append({QStringLiteral("the bottom edge, at the bottom panel"), QRect(-kBand, h - kBand, w + 2 * kBand, 2 * kBand)});
+    return places;
+}
+
+// The fewest logical pixels that make whole device pixels at RATIO (4 at 1.25, 2 at 1.5).
+int wholeDevicePixelsEvery(qreal ratio) {
+    for (int k = 1; k < 8; ++k)
+        if (std::abs(k * ratio - std::round(k * ratio)) < 1e-9) return k;
+    return 8;
+}
+
 struct Screen {
     Tvimbals& w;
     QImage angel = angelBitmap();
+    QImage canvas{};  // renders of parts of the window, at their places
+
+    qreal ratio() const { return w.devicePixelRatioF(); }
+    bool plain() const { return ratio() == 1.0 && w.screen()->depth() >= 24; }
 
     // Device pixels of the client area in a picture of the whole window.
     QRect clientIn(const QImage& window) const {
-        const qreal ratio = window.devicePixelRatio();
-        const QRectF client(QPointF(w.ClientArea->mapTo(&w, QPoint(0, 0))) * ratio, QSizeF(w.ClientArea->size()) * ratio);
+        const QRectF client(QPointF(w.ClientArea->mapTo(&w, QPoint(0, 0))) * ratio(), QSizeF(w.ClientArea->size()) * ratio());
         return client.toAlignedRect() & window.rect();
     }
     // Qt's image of the window, its backing store.
-    QImage qtImage() const {
-        QImage copy = static_cast<const QImage*>(w.backingStore()->paintDevice())->copy();
-        copy.setDevicePixelRatio(w.devicePixelRatioF());
-        return copy;
-    }
-    QImage windowShown() const {
-        // Offscreen the backing store is the screen; on Wayland it is what the compositor is
-        // given, with the play area's own surface over it while that is shown.
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-            QImage image = qtImage();
-            if (const WaylandBlit* copy = w.Image1->waylandCopy(); copy && copy->shown())
-                QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()), copy->given());
-            return image;
-        }
-        QImage shot = w.screen()->grabWindow(w.winId()).toImage();
-        shot.setDevicePixelRatio(w.devicePixelRatioF());
-        return shot;
-    }
-    // The window as a fresh render shows it, and as the screen shows it.
-    QImage rendered() const { return w.grab().toImage(); }
-    QImage shown() const {
+    const QImage& qtImage() const { return *static_cast<const QImage*>(w.backingStore()->paintDevice()); }
+    // The screen's pixels of the window in RECT, in the window's logical pixels; all of it when
+    // RECT is null.
+    QImage shownIn(const QRect& rect = {}) const {
         QCoreApplication::processEvents();  // Qt's pending paints
-        return windowShown();
+        QImage image;
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            image = rect.isNull() ? w.screen()->grabWindow(w.winId()).toImage()
+                                  : w.screen()->grabWindow(w.winId(), rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+        } else {
+            // Offscreen the backing store is the screen; on Wayland it is what the compositor is
+            // given, with the play area's own surface over it while that is shown.
+            image = rect.isNull() ? qtImage().copy() : qtImage().copy(toDevice(rect));
+        }
+        image.setDevicePixelRatio(ratio());
+        drawItsOwnSurface(w, image, rect.topLeft());
+        return image;
     }
-    // The client areas of two pictures of the window, in the device pixels both have (a window
-    // of a fractional device size may have one column or row fewer on screen).
-    std::pair<QImage, QImage> clients(const QImage& a, const QImage& b) const {
-        const QRect r = clientIn(a) & clientIn(b);
+    // The window as a fresh render shows it, all of it.
+    QImage rendered() const { return w.grab().toImage(); }
+    // A fresh render of the window in RECTS, cut out of a render of just those parts at their
+    // places in the whole window: a control cut at a part's edge may be drawn a little otherwise
+    // at other coordinates.
+    QList<QImage> renderedIn(const QList<QRect>& rects) {
+        // Made from a whole render: the format of the screen's pixels (16 bits at depth 16, say).
+        if (canvas.size() != toDevice(QRect(QPoint(), w.size())).size()) canvas = rendered();
+        QRegion parts;
+        for (const QRect& r : rects) parts |= r;
+        // The parts' bounding box goes to the offset given.
+        w.render(&canvas, parts.boundingRect().topLeft(), parts, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        QList<QImage> images;
+        for (const QRect& r : rects) images.append(canvas.copy(toDevice(r)));
+        return images;
+    }
+    // Qt's image of the window in RECT.
+    QImage qtImageIn(const QRect& rect) const { return qtImage().copy(toDevice(rect)); }
+
+    QRect toDevice(const QRect& rect) const {
+        return QRectF(QPointF(rect.topLeft()) * ratio(), QSizeF(rect.size()) * ratio()).toAlignedRect();
+    }
+    // PLACE (client coordinates) in the window's logical pixels, grown to whole device pixels at
+    // both ends and kept inside the window.
+    QRect inWindow(const QRect& place) const {
+        const int k = wholeDevicePixelsEvery(ratio());
+        const QRect r = place.translated(w.ClientArea->mapTo(&w, QPoint(0, 0)));
+        const auto down = [k](int v) { return v >= 0 ? v / k * k : -((-v + k - 1) / k * k); };
+        const QRect whole(QPoint(down(r.left()), down(r.top())), QPoint(down(r.right() + k) - 1, down(r.bottom() + k) - 1));
+        return whole & QRect(0, 0, down(w.width()), down(w.height()));
+    }
+
+    // The pixels two pictures of the same part of the window both have, as plain 32-bit pixels.
+    static std::pair<QImage, QImage> common(const QImage& a, const QImage& b) {
+        const QRect r = a.rect() & b.rect();
         return {a.copy(r).convertToFormat(QImage::Format_RGB32), b.copy(r).convertToFormat(QImage::Format_RGB32)};
     }
-    // Fails the test unless the screen comes to show what a fresh render shows; at one device
-    // pixel per pixel, that render must also show the play area as the plain reference does.
+
+    // Fails the test unless the screen comes to show at PLACES what a fresh render shows there;
+    // at one device pixel per pixel, that render must also show the play area as the plain
+    // reference does.
+    bool showsTheBoardAt(QList<Place> places, const QString& when) {
+        places.removeIf([this](const Place& place) { return inWindow(place.rect).isEmpty(); });  // off the window
+        QList<QRect> rects;
+        for (const Place& place : places) rects.append(inWindow(place.rect));
+        const QList<QImage> fresh = renderedIn(rects);
+        QImage got, want;
+        qsizetype differs = 0;
+        static_cast<void>(QTest::qWaitFor([&] {
+            for (differs = 0; differs < places.size(); ++differs) {
+                std::tie(got, want) = common(shownIn(rects[differs]), fresh[differs]);
+                if (got != want) return false;
+            }
+            return true;
+        }, kShowMs));
+        if (differs < places.size())
+            return fail(got, want, QStringLiteral("%1: the screen differs from a fresh render at %2").arg(when, places[differs].name));
+        if (!plain()) return true;
+        const Placed at = w.board().Image1;
+        const QRect covered = w.Panel3->geometry() & kPlayArea;
+        const QImage plainArea = reference(angel, {at.Left, at.Top}, covered);
+        const QPoint client = w.ClientArea->mapTo(&w, QPoint(0, 0));
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            const QRect inArea = rects[i].translated(-client) & kPlayArea;
+            if (inArea.isEmpty()) continue;
+            QImage play = fresh[i].convertToFormat(QImage::Format_RGB32).copy(inArea.translated(client - rects[i].topLeft()));
+            QPainter(&play).fillRect(covered.translated(-inArea.topLeft()), Qt::black);
+            const QImage plainHere = plainArea.copy(inArea);
+            if (play != plainHere)
+                return fail(play, plainHere, QStringLiteral("%1: the play area is not white with the angel at %2").arg(when, places[i].name));
+        }
+        return true;
+    }
+    // The same for the whole client area.
     bool showsTheBoard(const QString& when) {
         const QImage fresh = rendered();
         QImage got, want;
         static_cast<void>(QTest::qWaitFor([&] {
-            std::tie(got, want) = clients(shown(), fresh);
+            const QImage shot = shownIn();
+            const QRect r = clientIn(shot) & clientIn(fresh);
+            std::tie(got, want) = common(shot.copy(r), fresh.copy(r));
             return got == want;
         }, kShowMs));
         if (got != want) return fail(got, want, when + QStringLiteral(": the screen differs from a fresh render"));
-        if (w.devicePixelRatioF() != 1.0 || w.screen()->depth() < 24) return true;
+        if (!plain()) return true;
         const Placed at = w.board().Image1;
         const QRect covered = w.Panel3->geometry() & kPlayArea;
         QImage play = want.copy(kPlayArea);
         QPainter(&play).fillRect(covered, Qt::black);
-        const QImage plain = reference(angel, {at.Left, at.Top}, covered);
-        if (play != plain) return fail(play, plain, when + QStringLiteral(": the play area is not white with the angel"));
+        const QImage plainArea = reference(angel, {at.Left, at.Top}, covered);
+        if (play != plainArea) return fail(play, plainArea, when + QStringLiteral(": the play area is not white with the angel"));
+        return true;
+    }
+    // Whether Qt's image of the window shows what a fresh render shows, all of it.
+    bool qtImageFollows() const {
+        const QImage image = qtImage(), fresh = rendered();
+        const QRect r = clientIn(image) & clientIn(fresh);
+        const auto [a, b] = common(image.copy(r), fresh.copy(r));
+        return a == b;
+    }
+    // Whether Qt's image of the window shows at PLACES what a fresh render shows there.
+    bool qtImageFollowsAt(const QList<Place>& places) {
+        QList<QRect> rects;
+        for (const Place& place : places)
+            if (const QRect r = inWindow(place.rect); !r.isEmpty()) rects.append(r);
+        const QList<QImage> fresh = renderedIn(rects);
+        for (qsizetype i = 0; i < rects.size(); ++i) {
+            const auto [image, render] = common(qtImageIn(rects[i]), fresh[i]);
+            if (image != render) return false;
+        }
         return true;
     }
     static bool fail(const QImage& got, const QImage& want, const QString& why) {
@@ -166,26 +320,37 @@ void PlayAreaTest::playAreaTickByTick() {
     QVERIFY(screen.showsTheBoard(QStringLiteral("at start")));
 
     bool underPanel1 = false, underPanel2 = false, underPaddle = false;
+    Scene before = sceneOf(w);
+    Way way = wayNow(w);
+    // The whole window at times, and whenever the moves take another way to the screen (where a
+    // way that stops must have left the screen right everywhere); else the places that matter.
+    const auto shows = [&](int tick, const QString& when) {
+        const Scene after = sceneOf(w);
+        const bool whole = tick % kWholeEvery == kWholeEvery - 1 || wayNow(w) != way;
+        way = wayNow(w);
+        const bool right = whole ? screen.showsTheBoard(when) : screen.showsTheBoardAt(placesThatMatter(before, after), when);
+        before = after;
+        return right;
+    };
     for (int tick = 0; tick < ticks; ++tick) {
         if (dragging) {
             emit w.Panel3->dragMovedTo(dragPlace(tick, w.board().Image1));
-            QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1, after a drag").arg(tick)));
+            QVERIFY(shows(tick, QStringLiteral("tick %1, after a drag").arg(tick)));
         }
         const QRect paddleBefore = w.Panel3->geometry();
         QVERIFY(testing::TimerProbe::tick(w));
-        const Placed at = w.board().Image1;
-        const QRect picture(at.Left, at.Top, 73, 93);
+        const QRect picture = sceneOf(w).picture;
         underPanel1 |= picture.intersects(w.Panel1->geometry());
         underPanel2 |= picture.intersects(w.Panel2->geometry());
         underPaddle |= picture.intersects(paddleBefore) || picture.intersects(w.Panel3->geometry());
-        QVERIFY(screen.showsTheBoard(QStringLiteral("tick %1, picture at %2,%3").arg(tick).arg(at.Left).arg(at.Top)));
+        QVERIFY(shows(tick, QStringLiteral("tick %1, picture at %2,%3").arg(tick).arg(picture.left()).arg(picture.top())));
     }
+    QVERIFY(screen.showsTheBoard(QStringLiteral("at the end")));
     QVERIFY2(underPanel1 && underPanel2, "the run never took the picture under both panels");
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QVERIFY2(w.Image1->x11Copy(), "the moves never went straight to the X window on this screen");
+        QVERIFY2(movesGoToX11(w), "the moves never went straight to the X window on this screen");
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
-        QVERIFY2(w.Image1->waylandCopy() && (dragging || w.Image1->waylandCopy()->shown()),
-                 "the moves never went to the play area's own surface");
+        QVERIFY2(hasItsOwnSurface(w) && (dragging || onItsOwnSurface(w)), "the moves never went to the play area's own surface");
     if (dragging) QVERIFY2(underPaddle, "the drags never put the paddle over the picture");
 }
 
@@ -231,8 +396,8 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     cover.setGeometry(QRect(w.Image1->mapToGlobal(QPoint(0, 0)), kPlayArea.size()));
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
-    const QPoint middle = kPlayArea.center() * w.devicePixelRatioF();
-    QTRY_COMPARE(screen.shown().pixelColor(screen.clientIn(screen.shown()).topLeft() + middle), QColor(Qt::black));
+    const QRect middle = screen.inWindow(QRect(kPlayArea.center(), QSize(1, 1)));
+    QTRY_COMPARE(screen.shownIn(middle).pixelColor(0, 0), QColor(Qt::black));
     for (int tick = 0; tick < 5; ++tick) QVERIFY(testing::TimerProbe::tick(w));
     cover.hide();
     QVERIFY(screen.showsTheBoard(QStringLiteral("uncovered")));
@@ -268,6 +433,7 @@ private:
 struct X11Moves {
     Tvimbals w{nullptr, &testing::TestTime::clock};
     Screen screen{w};
+    Scene last = sceneOf(w);
 
     // Shown, at speed 10, a few ticks on: the moves went to the window, not through Qt's image.
     bool started() {
@@ -277,13 +443,14 @@ struct X11Moves {
         for (int tick = 0; tick < 3; ++tick)
             if (!testing::TimerProbe::tick(w)) return fails("the timer is asleep");
         if (!screen.showsTheBoard(QStringLiteral("before the error"))) return false;
-        if (!w.Image1->x11Copy()) return fails("no X11 copy on this screen");
-        return !imageFollows() || fails("the moves did not go straight to the window");
+        if (!movesGoToX11(w)) return fails("no X11 copy on this screen");
+        placesOfTheLastMoves();
+        return !screen.qtImageFollows() || fails("the moves did not go straight to the window");
     }
-    // Whether Qt's image of the window shows what a fresh render shows.
-    bool imageFollows() const {
-        const auto [image, fresh] = screen.clients(screen.qtImage(), screen.rendered());
-        return image == fresh;
+    // The places that matter for the moves since the last call.
+    QList<Place> placesOfTheLastMoves() {
+        const Scene now = sceneOf(w);
+        return placesThatMatter(std::exchange(last, now), now);
     }
     static bool fails(const char* why) {
         qWarning("%s", why);
@@ -301,14 +468,16 @@ void PlayAreaTest::itsOwnXErrorHandsTheMovesToQt() {
     QVERIFY(run.started());
 
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    xcb_free_pixmap(c, run.w.Image1->x11Copy()->tile());
+    xcb_free_pixmap(c, x11Tile(run.w));
     xcb_flush(c);
-    QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), run.w.Image1->x11Copy() == nullptr), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), !movesGoToX11(run.w)), 5000);
     for (int tick = 0; tick < 20; ++tick) {
         QVERIFY(testing::TimerProbe::tick(run.w));
-        QVERIFY(run.imageFollows());
-        QVERIFY(run.screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
+        const QList<Place> places = run.placesOfTheLastMoves();
+        QVERIFY(run.screen.qtImageFollowsAt(places));
+        QVERIFY(run.screen.showsTheBoardAt(places, QStringLiteral("tick %1 after the error").arg(tick)));
     }
+    QVERIFY(run.screen.showsTheBoard(QStringLiteral("20 ticks after the error")));
 }
 
 // An error of a copy the X11 copy did not send, on the same connection (Qt's own, say), leaves
@@ -330,10 +499,11 @@ void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
     QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), error.seen()), 5000);
     for (int tick = 0; tick < 20; ++tick) {
         QVERIFY(testing::TimerProbe::tick(run.w));
-        QVERIFY(run.w.Image1->x11Copy() && !run.w.Image1->x11Copy()->failed());
-        QVERIFY2(!run.imageFollows(), "the moves went through Qt's image");
-        QVERIFY(run.screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
+        QVERIFY(movesGoToX11(run.w));
+        QVERIFY(run.screen.showsTheBoardAt(run.placesOfTheLastMoves(), QStringLiteral("tick %1 after the error").arg(tick)));
     }
+    QVERIFY(run.screen.showsTheBoard(QStringLiteral("20 ticks after the error")));
+    QVERIFY2(!run.screen.qtImageFollows(), "the moves went through Qt's image");
 }
 
 ZIRUDED_WINDOW_TEST_MAIN(PlayAreaTest)

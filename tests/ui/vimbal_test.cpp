@@ -114,7 +114,8 @@ void VimbalTest::controls() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QColor, fill);
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     const QMap<QString, QWidget*> byName{{"Image1", s.w.Image1}, {"Panel1", s.w.Panel1},   {"ScrollBar1", s.w.ScrollBar1},
                                          {"Memo1", s.w.Memo1},   {"Panel2", s.w.Panel2},   {"Panel3", s.w.Panel3},
                                          {"Memo2", s.w.Memo2}};
@@ -152,7 +153,8 @@ void VimbalTest::autosizedLabels() {
     QFETCH(bool, bold);
     QFETCH(QColor, colour);
     QFETCH(QString, text);
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     const QMap<QString, QLabel*> byName{{"Label3", s.w.Label3}, {"Label6", s.w.Label6}, {"Label7", s.w.Label7},
                                         {"Label8", s.w.Label8}, {"Label9", s.w.Label9}, {"Label14", s.w.Label14}};
     QLabel* label = byName.value(name);
@@ -191,7 +193,8 @@ void VimbalTest::memoLines_data() {
 void VimbalTest::memoLines() {
     QFETCH(QString, name);
     QFETCH(QStringList, lines);
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     QPlainTextEdit* memo = name == "Memo1" ? s.w.Memo1 : s.w.Memo2;
     QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')), lines);
     QVERIFY(!memo->isReadOnly());
@@ -223,7 +226,8 @@ void VimbalTest::pasteIntoTheMemos() {
     probe.insertFromMimeData(nullptr);
     QCOMPARE(probe.toPlainText(), QStringLiteral("ange"));
 
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     for (QPlainTextEdit* memo : {s.w.Memo1, s.w.Memo2}) {
         // Nothing copied or selected yet: pasting leaves the text as it was.
         QGuiApplication::clipboard()->clear(QClipboard::Clipboard);
@@ -243,7 +247,8 @@ void VimbalTest::pasteIntoTheMemos() {
 }
 
 void VimbalTest::stacking() {
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     const QObjectList order = s.w.ClientArea->children();
     const auto at = [&](QObject* o) { return order.indexOf(o); };
     // Later siblings lie above earlier ones: the windowed controls cover the picture.
@@ -256,7 +261,8 @@ void VimbalTest::stacking() {
 }
 
 void VimbalTest::startState() {
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     QCOMPARE(s.w.Label3->text(), QStringLiteral("***"));
     QCOMPARE(s.w.Label9->text(), QStringLiteral("00"));
     QCOMPARE(QApplication::focusWidget(), s.w.ScrollBar1);
@@ -292,7 +298,8 @@ void VimbalTest::scrollBarKeys() {
     QFETCH(int, start);
     QFETCH(int, key);
     QFETCH(int, want);
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     if (start != 0) s.setSpeed(start);
     const QString captionBefore = s.w.Label3->text();
     QSignalSpy changes(s.w.ScrollBar1, &QScrollBar::valueChanged);
@@ -306,7 +313,8 @@ void VimbalTest::scrollBarKeys() {
 }
 
 void VimbalTest::scrollBarMouse() {
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     s.setSpeed(5);
     QScrollBar* bar = s.w.ScrollBar1;
     QStyleOptionSlider option;
@@ -333,7 +341,14 @@ void VimbalTest::scrollBarMouse() {
         QCOMPARE(s.w.Label3->text(), QString::number(click.want));
     }
     QCOMPARE(QApplication::focusWidget(), bar);
-    QVERIFY(bar->hasTracking());  // the thumb's drag changes the speed as it goes
+    // The thumb's drag changes the speed as it goes, before the release.
+    option.sliderPosition = option.sliderValue = bar->value();
+    const QPoint thumb = inWindow(s.w, bar, centreOf(QStyle::SC_ScrollBarSlider));
+    QTest::mousePress(s.handle(), Qt::LeftButton, {}, thumb);
+    QTest::mouseMove(s.handle(), thumb + QPoint(bar->width(), 0));
+    QCOMPARE(s.w.board().ScrollBar1.Position, 10);
+    QCOMPARE(s.w.Label3->text(), QStringLiteral("10"));
+    QTest::mouseRelease(s.handle(), Qt::LeftButton, {}, thumb + QPoint(bar->width(), 0));
 }
 
 void VimbalTest::timerInterval() {
@@ -373,14 +388,15 @@ void VimbalTest::pictureClicks() {
     QFETCH(QString, firstPressAt);
     QFETCH(bool, quick);
     QFETCH(QString, want);
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     s.setSpeed(speed);
     // Take the picture where a panel lies next to it: its right edge under Panel1, so that
     // a press on the panel, on the background or on the picture can be a few pixels apart.
     QPoint onPicture = inWindow(s.w, s.w.Image1, s.w.Image1->place().topLeft() + QPoint(36, 46));
     QMap<QString, QPoint> first;
     if (speed > 0) {
-        for (int i = 0; i < 2000 && s.w.board().Image1.Left < 583; ++i) s.tick();
+        for (int i = 0; i < 2000 && s.w.board().Image1.Left < 583; ++i) QVERIFY(s.tick());
         const Placed at = s.w.board().Image1;
         QVERIFY(at.Left >= 583);
         onPicture = inWindow(s.w, s.w.ClientArea, {firstPressAt == "background" ? at.Left + 1 : 655, at.Top + 40});
@@ -405,7 +421,8 @@ void VimbalTest::pictureClicks() {
 }
 
 void VimbalTest::releaseOutsideThePictureIsNoClick() {
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     s.setSpeed(5);
     const QPoint centre = inWindow(s.w, s.w.Image1, s.w.Image1->place().topLeft() + QPoint(36, 46));
     QTest::mousePress(s.handle(), Qt::LeftButton, {}, centre);
@@ -414,7 +431,7 @@ void VimbalTest::releaseOutsideThePictureIsNoClick() {
     QCOMPARE(s.w.Label9->text(), QStringLiteral("00"));
     // The picture moves between press and release: the release counts where it is now.
     QTest::mousePress(s.handle(), Qt::LeftButton, {}, centre);
-    s.tick(3);  // 15 px up and left: the press point is still inside
+    QVERIFY(s.tick(3));  // 15 px up and left: the press point is still inside
     QTest::mouseRelease(s.handle(), Qt::LeftButton, {}, centre);
     QCOMPARE(s.w.Label9->text(), QStringLiteral("1"));
 }
@@ -428,27 +445,29 @@ void VimbalTest::paddleDrag_data() {
 
 void VimbalTest::paddleDrag() {
     QFETCH(int, button);
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     const auto b = Qt::MouseButton(button);
     const QPoint grab = inWindow(s.w, s.w.Panel3, {10, 10});
     QTest::mousePress(s.handle(), b, {}, grab);
     QTest::mouseMove(s.handle(), grab + QPoint(200, -60));
     QVERIFY(s.w.Panel3->dragging());
     QCOMPARE(s.w.Panel3->pos(), QPoint(384, 412));
-    s.tick();  // ticks go on during the drag and put the paddle back on its row
+    QVERIFY(s.tick());  // ticks go on during the drag and put the paddle back on its row
     QCOMPARE(s.w.Panel3->pos(), QPoint(384, 472));
     QTest::mouseMove(s.handle(), grab + QPoint(250, -70));
     QCOMPARE(s.w.Panel3->pos(), QPoint(434, 402));
     QTest::mouseRelease(s.handle(), b, {}, grab + QPoint(250, -70));
     QVERIFY(!s.w.Panel3->dragging());
-    s.tick();
+    QVERIFY(s.tick());
     QCOMPARE(s.w.board().Panel3.Left, 434);
     QCOMPARE(s.w.board().Panel3.Top, 472);
     QCOMPARE(s.w.Panel3->pos(), QPoint(434, 472));
 }
 
 void VimbalTest::paddleDragIsClampedToTheClientArea() {
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     const QPoint grab = inWindow(s.w, s.w.Panel3, {10, 10});  // client (194, 482)
     QTest::mousePress(s.handle(), Qt::LeftButton, {}, grab);
     // QtTest's own note on each event it sends outside the window, on every platform.
@@ -464,7 +483,8 @@ void VimbalTest::paddleDragIsClampedToTheClientArea() {
 }
 
 void VimbalTest::paddleMovesRunTheRuleOnlyOutsideADrag() {
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     QSignalSpy moves(s.w.Panel3, &Paddle::mouseMoved);
     QSignalSpy clicks(s.w.Panel3, &Paddle::clicked);
     const QPoint over = inWindow(s.w, s.w.Panel3, {20, 10});
@@ -479,7 +499,8 @@ void VimbalTest::paddleMovesRunTheRuleOnlyOutsideADrag() {
 }
 
 void VimbalTest::escapeCancelsTheDragAndLetsTheClickThrough() {
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     QSignalSpy clicks(s.w.Panel3, &Paddle::clicked);
     const QPoint grab = inWindow(s.w, s.w.Panel3, {10, 10});
     QTest::mousePress(s.handle(), Qt::LeftButton, {}, grab);
@@ -495,7 +516,8 @@ void VimbalTest::escapeCancelsTheDragAndLetsTheClickThrough() {
 }
 
 void VimbalTest::paddleRuleFromTheMouse() {
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     // Put the paddle under the picture's way down, at speed 10, and tick until it is held.
     const QPoint grab = inWindow(s.w, s.w.Panel3, {10, 10});
     QTest::mousePress(s.handle(), Qt::LeftButton, {}, grab);
@@ -503,7 +525,7 @@ void VimbalTest::paddleRuleFromTheMouse() {
     QTest::mouseRelease(s.handle(), Qt::LeftButton, {}, grab + QPoint(216, 0));
     QCOMPARE(s.w.board().Panel3.Left, 400);
     s.setSpeed(10);
-    for (int i = 0; i < 500 && s.w.board().Image1.Top <= 380; ++i) s.tick();
+    for (int i = 0; i < 500 && s.w.board().Image1.Top <= 380; ++i) QVERIFY(s.tick());
     QVERIFY(s.w.board().Image1.Top > 380);
     const std::int32_t L = s.w.board().Image1.Left;
     // Drag the paddle to exactly one reach right of the picture, then move over it.
@@ -534,9 +556,10 @@ void VimbalTest::exitStatus_data() {
 void VimbalTest::exitStatus() {
     QFETCH(QString, how);
     QFETCH(int, status);
-    ShownWindow s;
+    GameWindow s;
+    QVERIFY(s.show());
     const QString memoTextBefore = s.w.Memo1->toPlainText();
-    QTimer::singleShot(0, &s.w, [&] {
+    const int ended = exitStatusAfter([&] {
         if (how == "menu") {
             s.w.arreter->trigger();
         } else if (how == "ctrl+q") {
@@ -550,9 +573,7 @@ void VimbalTest::exitStatus() {
             s.w.close();
         }
     });
-    QTimer::singleShot(3000, [] { QCoreApplication::exit(99); });  // none of the above quit
-    // The application's own loop: exit() leaves every loop, and only exec() starts afresh.
-    QCOMPARE(QCoreApplication::exec(), status);
+    QCOMPARE(ended, status);
     QCOMPARE(s.w.Memo1->toPlainText(), memoTextBefore);  // the key went no further
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 
 #include "speedbar.h"
 #include "vimbal.h"
@@ -74,6 +75,11 @@ struct TimerProbe {
         w.Timer1Timer();
         return true;
     }
+    // Fires the timer at `now`, due or not, as a timer woken early would.
+    static void fireAt(Tvimbals& w, std::int64_t now) {
+        TestTime::now = now;
+        w.Timer1Timer();
+    }
     // Moves the clock on by `ms`, firing the timer each time it falls due on the way.
     static void runFor(Tvimbals& w, std::int64_t ms) {
         const std::int64_t end = TestTime::now + ms;
@@ -85,19 +91,36 @@ struct TimerProbe {
     }
 };
 
-struct ShownWindow {
+// The main window on the test's clock. The helpers return what the test verifies: a QVERIFY
+// inside a helper would end the helper only, and the test would go on.
+struct GameWindow {
     Tvimbals w{nullptr, &TestTime::clock};
     TestClock clock;
 
-    ShownWindow() {
+    // Shows it centred; whether it became the active window, its focus back.
+    [[nodiscard]] bool show() {
         w.showCentred();
-        QVERIFY(waitForActive(&w));
+        return waitForActive(&w);
     }
     QWindow* handle() { return w.windowHandle(); }
-    void tick(int times = 1) {
-        for (int i = 0; i < times; ++i) QVERIFY2(TimerProbe::tick(w), "the timer is asleep");
+    // Runs `times` ticks; false if the timer fell asleep before.
+    [[nodiscard]] bool tick(int times = 1) {
+        for (int i = 0; i < times; ++i)
+            if (!TimerProbe::tick(w)) return false;
+        return true;
     }
     void setSpeed(int speed) { w.ScrollBar1->setValue(speed); }
 };
+
+// Runs the application's own loop with ACTION sent from it first, and returns the status the
+// loop ended with: 99 when nothing ended it. exit() leaves every loop, and only exec() starts
+// afresh. The timers go with this call, so none can end a later test's loop.
+inline int exitStatusAfter(const std::function<void()>& action) {
+    constexpr int kNothingQuitMs = 10000;
+    QObject thisCall;
+    QTimer::singleShot(0, &thisCall, action);
+    QTimer::singleShot(kNothingQuitMs, &thisCall, [] { QCoreApplication::exit(99); });
+    return QCoreApplication::exec();
+}
 
 }  // namespace ziruded::testing

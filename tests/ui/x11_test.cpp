@@ -5,8 +5,14 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "aide1.h"
@@ -75,6 +81,55 @@ private:
     std::uint32_t seen_ = 0;
 };
 
+// The number of requests MAKE sends on connection C.
+template <typename Make>
+std::uint32_t requestsOf(xcb_connection_t* c, Make make) {
+    const std::uint32_t before = xcb_no_operation(c).sequence;
+    make();
+    return xcb_no_operation(c).sequence - before - 1;
+}
+
+// Another client holds the X server, which serves no one else until it lets go: a request that
+// waited for its answer meanwhile would wait for good. Lets go when told, or after a long while
+// as a last resort, which it notes.
+class ServerHeld {
+public:
+    explicit ServerHeld(xcb_connection_t* other) : other_(other) {
+        xcb_grab_server(other_);
+        std::free(xcb_get_input_focus_reply(other_, xcb_get_input_focus(other_), nullptr));  // held from here on
+        watchdog_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            gaveUp_ = !told_.wait_for(lock, std::chrono::seconds(30), [this] { return letGo_; });
+            xcb_ungrab_server(other_);
+            xcb_flush(other_);
+        });
+    }
+    ~ServerHeld() { letGo(); }
+    ServerHeld(const ServerHeld&) = delete;
+    ServerHeld& operator=(const ServerHeld&) = delete;
+
+    // Lets go; whether it had to before being told.
+    bool letGo() {
+        if (watchdog_.joinable()) {
+            {
+                const std::lock_guard lock(mutex_);
+                letGo_ = true;
+            }
+            told_.notify_one();
+            watchdog_.join();
+        }
+        return gaveUp_;
+    }
+
+private:
+    xcb_connection_t* other_;
+    std::mutex mutex_;
+    std::condition_variable told_;
+    bool letGo_ = false;
+    bool gaveUp_ = false;
+    std::thread watchdog_;
+};
+
 }  // namespace
 
 class X11Test : public QObject {
@@ -92,18 +147,36 @@ private slots:
 
 void X11Test::initTestCase() {
     if (!x11::connection()) QSKIP("needs Qt's xcb platform and an X server");
-    x11::internAtoms();
-    QVERIFY(x11::atoms());
 }
 
+// Every atom the game needs is asked for once, all of them sent without waiting for any answer;
+// reading the answers asks nothing more, and they are kept.
 void X11Test::atomsComeInOneBatch() {
-    const x11::Atoms* a = x11::atoms();
-    QCOMPARE(x11::atoms(), a);  // kept, not asked again
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)> client(xcb_connect(nullptr, nullptr),
+                                                                             xcb_disconnect);
+    xcb_connection_t* other = client.get();
+    QVERIFY(!xcb_connection_has_error(other));
+    xcb_ewmh_connection_t ewmh;
+    const std::uint32_t ewmhAtoms = requestsOf(other, [&] {
+        xcb_ewmh_init_atoms_replies(&ewmh, xcb_ewmh_init_atoms(other, &ewmh), nullptr);
+    });
+    xcb_ewmh_connection_wipe(&ewmh);
+
+    xcb_connection_t* c = x11::connection();
+    std::uint32_t sent = 0;
+    {
+        ServerHeld held(other);
+        sent = requestsOf(c, [] { x11::internAtoms(); });
+        QVERIFY2(!held.letGo(), "the atoms waited for the server's answers");
+    }
+    QCOMPARE(sent, ewmhAtoms + 2);  // with WM_STATE and _MOTIF_WM_HINTS
+    const x11::Atoms* a = nullptr;
+    QCOMPARE(requestsOf(c, [&] { a = x11::atoms(); }), 0u);
+    QVERIFY(a);
+    QCOMPARE(requestsOf(c, [] { x11::internAtoms(); }), 0u);
+    QCOMPARE(x11::atoms(), a);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
     QCOMPARE(a->root, screen->root);
-    for (const xcb_atom_t atom : {a->ewmh._NET_WM_STATE, a->ewmh._NET_WM_DESKTOP, a->ewmh._NET_CLIENT_LIST_STACKING,
-                                  a->ewmh._NET_WM_STATE_SKIP_TASKBAR, a->wmState, a->motifWmHints})
-        QVERIFY(atom != XCB_ATOM_NONE);
 }
 
 void X11Test::workspaceMovesButNotTheFirstAssignment() {
