@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "aide1.h"
-#include "game_application.h"
 #include "windowing.h"
 #include "x11.h"
 #include "xcbreply.h"
@@ -288,5 +287,7 @@ void X11Test::hiddenWindowGoesToTheOwnersWorkspace() {
     QCOMPARE(values32(idOf(window), desktop, XCB_ATOM_CARDINAL), std::vector<std::uint32_t>{3});
 }
 
-ZIRUDED_WINDOW_TEST_MAIN(X11Test)
+// Qt's own main, not the game's set-up: that interns the atoms, and the first test counts
+// the batch it sends.
+QTEST_MAIN(X11Test)
 #include "x11_test.moc"
