@@ -21,7 +21,6 @@
 #include "style.h"
 #include "vimbal.h"
 #include "windowing.h"
-#include "x11.h"
 
 namespace {
 
@@ -86,7 +85,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     fontConfig.join();
     if (!screenCanShowTheGame()) return kExitScreenTooFewColours;  // before any window is made
-    ziruded::x11::internAtoms();  // answered while the windows are built
+    ziruded::askWindowManagerEarly();  // answered while the windows are built
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
     QIcon icon;
     for (const char* size : {"48", "128"})
@@ -109,8 +108,8 @@ int main(int argc, char* argv[]) {
         pourlaide->setOwner(&ziruded);
         ziruded.setHelpWindow(&*pourlaide);
     };
-    if (ziruded::compositorPlacesWindows()) {
-        // On Wayland the last window shown comes on top.
+    if (!ziruded::gameStacksWindows()) {
+        // There the last window shown comes on top.
         buildHelpWindow();
         pourlaide->showCentred();
         ziruded.showCentred();

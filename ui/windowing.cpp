@@ -1,5 +1,6 @@
 #include "windowing.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -52,6 +53,20 @@ std::optional<bool> aboveIn(xcb_get_property_reply_t* reply, xcb_window_t window
 }
 
 }  // namespace
+
+WindowSystem windowSystem() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) return WindowSystem::X11;
+    if (platform.startsWith(QLatin1String("wayland"))) return WindowSystem::Wayland;
+    return WindowSystem::Other;
+}
+
+bool gamePlacesWindows() { return windowSystem() != WindowSystem::Wayland; }
+bool gameStacksWindows() { return windowSystem() != WindowSystem::Wayland; }
+bool gameActivatesWindows() { return windowSystem() != WindowSystem::Wayland; }
+bool gameToldOfMinimise() { return windowSystem() != WindowSystem::Wayland; }
+
+void askWindowManagerEarly() { x11::internAtoms(); }
 
 void allowTaskbarMinimise(QWidget* window) {
     x11::Atoms* a = atoms();

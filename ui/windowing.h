@@ -2,16 +2,32 @@
 // What the window system lets the game do with its own windows, and what it is told of them
 // beyond Qt's own hints.
 
-#include <QGuiApplication>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace ziruded {
 
-// On Wayland the compositor alone places, stacks and activates the windows: the game neither
-// asks nor is told where they are.
-inline bool compositorPlacesWindows() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+// The window system under Qt's platform: the one place that tells them apart. Ask by intent
+// below wherever you can.
+enum class WindowSystem { X11, Wayland, Other };
+WindowSystem windowSystem();
+
+// What the game may do with its own windows. On Wayland the compositor alone places, stacks and
+// activates them, and does not tell a client that its window was minimised or restored.
+// Whether the game places its windows (centred on the screen).
+bool gamePlacesWindows();
+// Whether the game puts one of its windows under or over the other.
+bool gameStacksWindows();
+// Whether the game raises and activates a window, or maps one without activating it.
+bool gameActivatesWindows();
+// Whether the game is told when its main window is minimised or restored.
+bool gameToldOfMinimise();
+
+// Asks the X11 window manager's names now, so that the answers are in by the time the windows
+// need them: call early at start-up. Nothing elsewhere.
+void askWindowManagerEarly();
 
 // Lets the window manager minimise WINDOW (a taskbar button does), while its frame keeps no
 // minimise button. Qt announces the minimise function only with the button, and some window

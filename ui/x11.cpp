@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "screenlog.h"
+#include "windowing.h"
 #include "xcbreply.h"
 
 namespace ziruded::x11 {
@@ -81,7 +83,7 @@ private:
 }  // namespace
 
 xcb_connection_t* connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    if (windowSystem() != WindowSystem::X11) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
@@ -109,6 +111,8 @@ Atoms* atoms() {
     a.wmState = atomOf(cache.connection, cache.ownCookies[0]);
     a.motifWmHints = atomOf(cache.connection, cache.ownCookies[1]);
     if (!ewmhIn || a.wmState == XCB_ATOM_NONE || a.motifWmHints == XCB_ATOM_NONE) {
+        qCInfo(screenLog, "the window manager is not asked anything: the X server did not name %s",
+               !ewmhIn ? "the EWMH atoms" : "WM_STATE or _MOTIF_WM_HINTS");
         if (ewmhIn) xcb_ewmh_connection_wipe(&a.ewmh);
         cache.atoms.reset();
         return nullptr;

@@ -33,6 +33,10 @@ namespace {
 constexpr QRect kPlayArea(0, 0, 656, 472);  // client coordinates
 constexpr int kShowMs = 3000;               // an X server may show a paint a little later
 
+// The play area's presenter, when it is the one asked for.
+const X11Blit* x11Copy(const Picture* picture) { return dynamic_cast<const X11Blit*>(picture->presenter()); }
+const WaylandBlit* waylandCopy(const Picture* picture) { return dynamic_cast<const WaylandBlit*>(picture->presenter()); }
+
 QImage angelBitmap() { return QImage(QStringLiteral(":/angel.bmp")).convertToFormat(QImage::Format_RGB32); }
 
 // The plain reference of the play area, with the controls over it blacked out.
@@ -66,7 +70,7 @@ struct Screen {
         // given, with the play area's own surface over it while that is shown.
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             QImage image = qtImage();
-            if (const WaylandBlit* copy = w.Image1->waylandCopy(); copy && copy->shown())
+            if (const WaylandBlit* copy = waylandCopy(w.Image1); copy && copy->shown())
                 QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()), copy->given());
             return image;
         }
@@ -181,9 +185,9 @@ void PlayAreaTest::playAreaTickByTick() {
     }
     QVERIFY2(underPanel1 && underPanel2, "the run never took the picture under both panels");
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QVERIFY2(w.Image1->x11Copy(), "the moves never went straight to the X window on this screen");
+        QVERIFY2(x11Copy(w.Image1), "the moves never went straight to the X window on this screen");
     if (QGuiApplication::platformName() == QLatin1String("wayland"))
-        QVERIFY2(w.Image1->waylandCopy() && (dragging || w.Image1->waylandCopy()->shown()),
+        QVERIFY2(waylandCopy(w.Image1) && (dragging || waylandCopy(w.Image1)->shown()),
                  "the moves never went to the play area's own surface");
     if (dragging) QVERIFY2(underPaddle, "the drags never put the paddle over the picture");
 }
@@ -276,7 +280,7 @@ struct X11Moves {
         for (int tick = 0; tick < 3; ++tick)
             if (!testing::TimerProbe::tick(w)) return fails("the timer is asleep");
         if (!screen.showsTheBoard(QStringLiteral("before the error"))) return false;
-        if (!w.Image1->x11Copy()) return fails("no X11 copy on this screen");
+        if (!x11Copy(w.Image1)) return fails("no X11 copy on this screen");
         return !imageFollows() || fails("the moves did not go straight to the window");
     }
     // Whether Qt's image of the window shows what a fresh render shows.
@@ -300,9 +304,9 @@ void PlayAreaTest::itsOwnXErrorHandsTheMovesToQt() {
     QVERIFY(run.started());
 
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-    xcb_free_pixmap(c, run.w.Image1->x11Copy()->tile());
+    xcb_free_pixmap(c, x11Copy(run.w.Image1)->tile());
     xcb_flush(c);
-    QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), run.w.Image1->x11Copy() == nullptr), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), x11Copy(run.w.Image1) == nullptr), 5000);
     for (int tick = 0; tick < 20; ++tick) {
         QVERIFY(testing::TimerProbe::tick(run.w));
         QVERIFY(run.imageFollows());
@@ -329,7 +333,7 @@ void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
     QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), error.seen()), 5000);
     for (int tick = 0; tick < 20; ++tick) {
         QVERIFY(testing::TimerProbe::tick(run.w));
-        QVERIFY(run.w.Image1->x11Copy() && !run.w.Image1->x11Copy()->failed());
+        QVERIFY(x11Copy(run.w.Image1) && !x11Copy(run.w.Image1)->failed());
         QVERIFY2(!run.imageFollows(), "the moves went through Qt's image");
         QVERIFY(run.screen.showsTheBoard(QStringLiteral("tick %1 after the error").arg(tick)));
     }
