@@ -173,6 +173,8 @@ void watchStacking(QWidget* window, const QWidget* other, std::function<void(boo
 void keepWindowManagerStatesFromQt(QWidget* window) {
     x11::Atoms* a = atoms();
     if (!a) return;
+    // Kept from Qt's own filter (QXcbWindow's property handling), which would set the window's
+    // state from them (checked with Qt 6.4.2).
     x11::watchEvents(window, [window, wmState = a->wmState, netWmState = a->ewmh._NET_WM_STATE](
                                  const xcb_generic_event_t& event) {
         const auto* change = x11::asPropertyNotify(event);

@@ -61,9 +61,9 @@ void watchWorkspace(QObject* owner, const QWidget* window, std::function<void()>
 void watchStacking(QWidget* window, const QWidget* other, std::function<void(bool above)> onOrder);
 
 // Keeps from Qt what the window manager says of WINDOW's state (WM_STATE, _NET_WM_STATE), for
-// a window that only the program shows and hides. Qt takes a window that the window manager
-// hides on another workspace (mutter) for minimised, and once hidden by the program, shows it
-// again asking for it minimised.
+// a window that only the program shows and hides. Qt 6.4's xcb platform (6.4.2 here) takes a
+// window that the window manager hides on another workspace (mutter: WM_STATE Iconic) for
+// minimised, and once hidden by the program, shows it again asking for it minimised.
 void keepWindowManagerStatesFromQt(QWidget* window);
 
 // Withdraws the demand for the player's attention that a window manager puts on a window it
