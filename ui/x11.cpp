@@ -3,11 +3,13 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "screenlog.h"
 #include "windowing.h"
@@ -64,21 +66,47 @@ void forgetWithApplication() {
     QObject::connect(sentinel, &QObject::destroyed, [] { forget(); });
 }
 
+class EventWatch;
+
+// The one native filter: hands each of the server's events to every watch, in the order made.
+class EventRoute final : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit EventRoute(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~EventRoute() override { route = nullptr; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override;
+
+    static inline EventRoute* route = nullptr;
+    std::vector<EventWatch*> watches;
+};
+
 // Hands the server's events to ON_EVENT; lives as long as its parent.
-class EventWatch final : public QObject, public QAbstractNativeEventFilter {
+class EventWatch final : public QObject {
 public:
     EventWatch(QObject* parent, OnEvent onEvent) : QObject(parent), onEvent_(std::move(onEvent)) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
+        if (!EventRoute::route) EventRoute::route = new EventRoute(QCoreApplication::instance());
+        EventRoute::route->watches.push_back(this);
+    }
+    ~EventWatch() override {
+        if (!EventRoute::route) return;
+        auto& watches = EventRoute::route->watches;
+        watches.erase(std::find(watches.begin(), watches.end(), this));
     }
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
-        if (eventType != "xcb_generic_event_t") return false;
-        return onEvent_(*static_cast<const xcb_generic_event_t*>(message));
-    }
+    bool take(const xcb_generic_event_t& event) const { return onEvent_(event); }
 
 private:
     OnEvent onEvent_;
 };
+
+bool EventRoute::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto& event = *static_cast<const xcb_generic_event_t*>(message);
+    // By index: a watch may end another one meanwhile.
+    bool kept = false;
+    for (std::size_t i = 0; i < watches.size(); ++i) kept = watches[i]->take(event) || kept;
+    return kept;
+}
 
 }  // namespace
 
