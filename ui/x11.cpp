@@ -68,7 +68,7 @@ void forgetWithApplication() {
 
 class EventWatch;
 
-// The one native filter: hands each of the server's events to every watch, in the order made.
+// The one native filter: hands each of the server's events to the watches.
 class EventRoute final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit EventRoute(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installNativeEventFilter(this); }
@@ -102,10 +102,12 @@ private:
 bool EventRoute::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto& event = *static_cast<const xcb_generic_event_t*>(message);
+    // The latest first, as Qt calls its filters, until one keeps the event: the help window's
+    // workspace watch relies on the stacking order that its later stacking watch reads first.
     // By index: a watch may end another one meanwhile.
-    bool kept = false;
-    for (std::size_t i = 0; i < watches.size(); ++i) kept = watches[i]->take(event) || kept;
-    return kept;
+    for (std::size_t i = watches.size(); i-- > 0;)
+        if (i < watches.size() && watches[i]->take(event)) return true;
+    return false;
 }
 
 }  // namespace
