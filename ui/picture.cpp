@@ -134,7 +134,7 @@ void Picture::dropPresenter(const char* why, bool forGood) {
     qCInfo(screenLog, "%s %s: %s", presenter_->name(), forGood ? "gives up" : "goes", why);
     presenter_->stepAside(why);
     presenter_.reset();
-    update();  // Qt's image of the play area may lag what the presenter drew, or the screen hold anything
+    update();  // Qt's image of the play area may lag what the presenter drew, or the screen show anything
     if (!forGood) triedFor_ = 0;
 }
 
@@ -155,10 +155,14 @@ bool Picture::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void Picture::hideEvent(QHideEvent*) {
-    // Qt may make the window's surface anew when it shows again.
+void Picture::hideEvent(QHideEvent* event) {
+    // Minimised (a hide from the window system), the window keeps its native window and surface;
+    // hidden by the program, Qt may make its surface anew when it shows again.
+    if (event->spontaneous() || !presenter_) return;
+    qCInfo(screenLog, "%s goes: the window is hidden", presenter_->name());
     presenter_.reset();
     triedFor_ = 0;
+    update();  // Qt's image of the play area may lag what the presenter drew
 }
 
 void Picture::beforeExposure() {
