@@ -86,8 +86,8 @@ int main(int argc, char* argv[]) {
         pourlaide->setOwner(&ziruded);
         ziruded.setHelpWindow(&*pourlaide);
     };
-    if (ziruded::compositorPlacesWindows()) {
-        // On Wayland the last window shown comes on top.
+    if (!ziruded::gameStacksWindows()) {
+        // There the last window shown comes on top.
         buildHelpWindow();
         pourlaide->showCentred();
         ziruded.showCentred();

@@ -33,7 +33,7 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     // Mapped, it asks for no activation (_NET_WM_USER_TIME 0): shown with the owner restored, it
     // leaves the owner active; shown by its menu item, it is activated on purpose. Read by Qt
     // when it makes the native window, so set before. X11 only: there it is the program's to ask.
-    if (!compositorPlacesWindows()) setAttribute(Qt::WA_ShowWithoutActivating);
+    if (gameActivatesWindows()) setAttribute(Qt::WA_ShowWithoutActivating);
 
     Button1 = new QPushButton(QStringLiteral("Quitter"), this);
     Button1->setGeometry(232, 240, 113, 33);
@@ -68,7 +68,7 @@ void Tpourlaide::setOwner(QWidget* window) {
 }
 
 void Tpourlaide::showCentred() {
-    if (compositorPlacesWindows()) {
+    if (!gameActivatesWindows()) {
         // There only a newly mapped window comes to the front and takes the activation.
         if (isVisible()) hide();
         show();
@@ -81,7 +81,7 @@ void Tpourlaide::showCentred() {
 }
 
 void Tpourlaide::showUnderOwner() {
-    if (compositorPlacesWindows() || !owner_) {
+    if (!gameStacksWindows() || !owner_) {
         show();
         return;
     }
@@ -133,7 +133,7 @@ bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
 void Tpourlaide::followOwner() {
     // A Wayland client is told neither that the compositor minimised its window nor that it
     // restored it.
-    if (!owner_ || compositorPlacesWindows()) return;
+    if (!owner_ || !gameToldOfMinimise()) return;
     if (owner_->isMinimized()) {
         if (!isVisible()) return;  // hidden by its button, or already gone with the owner
         back_ = aboveOwner_ ? Back::AboveOwner : Back::BelowOwner;
@@ -169,7 +169,7 @@ void Tpourlaide::restack(bool aboveOwner) {
 void Tpourlaide::hideAndHandBack() {
     const bool wasActive = isActiveWindow();
     hide();
-    if (wasActive && owner_ && owner_->isVisible() && !compositorPlacesWindows()) owner_->activateWindow();
+    if (wasActive && owner_ && owner_->isVisible() && gameActivatesWindows()) owner_->activateWindow();
 }
 
 }  // namespace ziruded

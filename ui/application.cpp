@@ -9,12 +9,12 @@
 #include "looks.h"
 #include "picture.h"
 #include "style.h"
-#include "x11.h"
+#include "windowing.h"
 
 namespace ziruded {
 
 void setUpApplication(QApplication& app) {
-    x11::internAtoms();  // answered while the windows are built
+    askWindowManagerEarly();  // answered while the windows are built
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
     QIcon icon;
     for (const char* size : {"48", "128"})

@@ -90,9 +90,11 @@ inline QFont defaultFont() {
     return f;
 }
 
+// The help text's font. The layout names "Times New Roman", which fontconfig maps to Liberation
+// Serif: named alone, as the sans-serif one is.
 inline QFont serifFont(int pixelSize) {
     QFont f;
-    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+    f.setFamilies({QStringLiteral("Liberation Serif")});
     f.setStyleHint(QFont::Serif);
     f.setPixelSize(pixelSize);
     return f;

@@ -6,8 +6,10 @@ namespace ziruded {
 
 // An edit box as the platform has it: a press in the selection and a move select from the press
 // to the pointer, never drag the text away (Qt's drag runs an event loop of its own), and
-// nothing dropped is taken. It pastes only what holds text: Qt 6.4's own paste crashes when
-// nothing has been copied or selected yet (a middle click or Ctrl+V on a fresh display).
+// nothing dropped is taken. It pastes only what holds text: Qt 6.4 (6.4.2 here, 6.4.1 in
+// https://github.com/qbittorrent/qBittorrent/issues/18317) crashes in its own paste when nothing
+// has been copied or selected yet (a middle click or Ctrl+V on a fresh display); harmless where
+// Qt does not.
 class Memo : public QPlainTextEdit {
 public:
     explicit Memo(QWidget* parent = nullptr);

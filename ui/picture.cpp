@@ -1,19 +1,17 @@
 #include "picture.h"
 
 #include <QAccessible>
-#include <QBackingStore>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QVarLengthArray>
 #include <QWindow>
 #include <QtMath>
 #include <cmath>
 #include <utility>
 
-#include "waylandblit.h"
-#include "x11blit.h"
+#include "presenter.h"
+#include "screenlog.h"
 
 namespace ziruded {
 
@@ -40,27 +38,9 @@ void Picture::loadFor(qreal ratio) {
     pixmap_.setDevicePixelRatio(sharp ? 2 : 1);
 }
 
-namespace {
-
-// The format of WINDOW's pixels in Qt's image of it without the alpha channel, so that the tile
-// goes there as it is; plain opaque 32-bit pixels where that image is not there yet.
-QImage::Format tileFormat(const QWidget* window) {
-    QBackingStore* store = window->backingStore();
-    const QPaintDevice* device = store ? store->paintDevice() : nullptr;
-    if (!device || device->devType() != QInternal::Image) return QImage::Format_RGB32;
-    switch (const QImage::Format format = static_cast<const QImage*>(device)->format()) {
-    case QImage::Format_A2RGB30_Premultiplied: return QImage::Format_RGB30;
-    case QImage::Format_A2BGR30_Premultiplied: return QImage::Format_BGR30;
-    default:
-        return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha ? QImage::Format_RGB32 : format;
-    }
-}
-
-}  // namespace
-
-const QImage& Picture::tileForScreen() {
+const QImage& Picture::tile() {
     const qreal ratio = devicePixelRatioF();
-    const QImage::Format format = tileFormat(window());
+    const QImage::Format format = windowPixelFormat(window());
     if (!tile_.isNull() && tileRatio_ == ratio && tile_.format() == format) return tile_;
     if ((ratio > 1.5) != (pixmap_.devicePixelRatio() > 1.5)) loadFor(ratio);
     QImage tile(qCeil(place_.width() * ratio), qCeil(place_.height() * ratio), format);
@@ -70,8 +50,6 @@ const QImage& Picture::tileForScreen() {
     tile.setDevicePixelRatio(1);
     tile_ = std::move(tile);
     tileRatio_ = ratio;
-    x11_.reset();  // its tile is the old one
-    x11TriedFor_ = 0;
     return tile_;
 }
 
@@ -83,7 +61,7 @@ QRect Picture::tileAt(QPointF origin, QPoint topLeft) const {
 QPointF Picture::originInWindow() const { return QPointF(mapTo(window(), QPoint())) * devicePixelRatioF(); }
 
 void Picture::paint(QPainter& painter, const QRegion& region) {
-    const QImage& tile = tileForScreen();
+    const QImage& tile = this->tile();
     for (const QRect& r : region) painter.fillRect(r, Qt::white);
     if (!region.intersects(place_.adjusted(-1, -1, 1, 1))) return;
     painter.setClipRegion(region);
@@ -107,7 +85,8 @@ void Picture::moveTo(QPoint topLeft) {
     // A pixel more around at a fractional ratio: the tile may reach past the place's device edges.
     const int margin = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
     const QRect changed = (before | place_).adjusted(-margin, -margin, margin, margin) & rect();
-    if (!drawMoveOnX11(before.topLeft()) && !drawMoveOnWayland(changed))
+    Presenter* presenter = presenterNow();
+    if (!presenter || !presenter->show(before.topLeft(), changed))
         repaint(changed);  // Qt paints the controls above it too
     if (QAccessible::isActive()) {  // as a moved widget would tell screen readers
         QAccessibleEvent moved(this, QAccessible::LocationChanged);
@@ -115,179 +94,82 @@ void Picture::moveTo(QPoint topLeft) {
     }
 }
 
-namespace {
-
-using Bands = QVarLengthArray<QRect, 4>;
-
-// `whole` less `hole`, a rectangle inside it or empty: up to four bands around the hole, in
-// the order a region keeps its rectangles (top to bottom, then left to right).
-Bands around(const QRect& whole, const QRect& hole) {
-    if (hole.isEmpty()) return {whole};
-    Bands bands;
-    const auto add = [&bands](const QRect& r) {
-        if (!r.isEmpty()) bands.append(r);
-    };
-    add({whole.left(), whole.top(), whole.width(), hole.top() - whole.top()});
-    add({whole.left(), hole.top(), hole.left() - whole.left(), hole.height()});
-    add({hole.right() + 1, hole.top(), whole.right() - hole.right(), hole.height()});
-    add({whole.left(), hole.bottom() + 1, whole.width(), whole.bottom() - hole.bottom()});
-    return bands;
-}
-
-// The device pixels a rectangle of logical pixels at ORIGIN touches, at RATIO.
-QRect touched(QPointF origin, const QRect& r, qreal ratio) {
-    return QRectF(origin + QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
-}
-
-// The device pixels wholly inside a rectangle of logical pixels at ORIGIN, at RATIO.
-QRect wholly(QPointF origin, const QRect& r, qreal ratio) {
-    const QPointF from = origin + QPointF(r.topLeft()) * ratio;
-    const QPointF to = from + QPointF(r.width(), r.height()) * ratio;
-    return {QPoint(qCeil(from.x()), qCeil(from.y())), QPoint(qFloor(to.x()) - 1, qFloor(to.y()) - 1)};
-}
-
-}  // namespace
-
 bool Picture::controlAbove(const QRect& device, QPointF origin) const {
     const QObjectList& siblings = parentWidget()->children();  // in stacking order, bottom first
     for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
         if (!siblings[i]->isWidgetType()) continue;
         const auto* control = static_cast<const QWidget*>(siblings[i]);
         if (!control->isVisible()) continue;
-        if (touched(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device)) return true;
+        if (touchedPixels(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device)) return true;
     }
     return false;
 }
 
-bool Picture::x11BlitReady() {
-    QWidget* window = this->window();
-    const QWindow* handle = window->windowHandle();
-    if (!handle || !handle->isExposed()) return false;
-    if (!x11_ && x11TriedFor_ == window->winId()) return false;  // this window cannot, at this ratio
-    // The tile again only for another pixel ratio: its format is checked as Qt paints.
-    if (x11_ && tileRatio_ == devicePixelRatioF() && !x11_->failed()) return x11_->isFor(window->winId());
-    const QImage& tile = tileForScreen();
-    if (x11_) {
-        if (!x11_->failed()) return x11_->isFor(window->winId());
-        x11_.reset();  // for good: the backing store draws from now on, and shows all again
-        imageLags_ = false;
-        update();
-        return false;
-    }
-    if (x11TriedFor_ == window->winId()) return false;  // this window cannot
-    x11TriedFor_ = window->winId();
-    x11_ = X11Blit::create(window, tile);
-    return x11_ != nullptr;
-}
-
-bool Picture::drawMoveOnX11(QPoint from) {
-    if (!x11BlitReady()) return false;
-    const QPointF origin = originInWindow();
-    const QRect was = tileAt(origin, from), now = tileAt(origin, place_.topLeft());
-    const QRect inside = wholly(origin, rect(), tileRatio_);
-    const QRect changed = (was | now) & touched(origin, rect(), tileRatio_);
-    // Qt decides the pixels the widget shares with its neighbours at a fractional ratio; under a
-    // control (the paddle mid-drag) Qt paints it, the control on top.
-    if (!inside.contains(changed) || controlAbove(changed, origin)) return false;
-    const QRect shown = now & inside;
-    const Bands whites = around(changed, shown);
-    x11_->draw(whites, shown.translated(-now.topLeft()), shown.topLeft());
-    imageLags_ = true;
-    return true;
-}
-
-bool Picture::waylandReady() {
+Presenter* Picture::presenterNow() {
     const QWindow* handle = window()->windowHandle();
-    if (!handle || !handle->isExposed()) return false;
-    if (wayland_ && wayland_->isFor(this)) return true;
-    if (wayland_) {  // the window's surface or the play area's place changed under it
-        leaveWayland();
-        wayland_.reset();
-        waylandTried_ = false;
-        return false;
+    if (!handle || !handle->isExposed()) return nullptr;
+    const qint64 tileNow = tile().cacheKey();
+    if (presenter_) {
+        if (triedFor_ != tileNow) {
+            dropPresenter("the device pixel ratio or the pixel format changed", false);
+        } else if (const auto unfit = presenter_->unfit()) {
+            dropPresenter(unfit->why, unfit->forGood);
+            if (unfit->forGood) return nullptr;
+        } else {
+            return presenter_.get();
+        }
     }
-    if (waylandTried_) return false;  // this window cannot
-    waylandTried_ = true;
-    wayland_ = WaylandBlit::create(
-        this, [this] { QMetaObject::invokeMethod(this, &Picture::drawWaylandFrame, Qt::QueuedConnection); });
-    if (!wayland_) return false;
-    const QObjectList& siblings = parentWidget()->children();
+    if (triedFor_ == tileNow) return nullptr;  // none serves this window with this tile
+    triedFor_ = tileNow;
+    presenter_ = makePresenter(*this);
+    if (!presenter_) return nullptr;
+    window()->installEventFilter(this);  // for a new native window
+    const QObjectList& siblings = parentWidget()->children();  // for a control coming over it
     for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i)
         if (siblings[i]->isWidgetType()) siblings[i]->installEventFilter(this);
-    return true;
+    return presenter_.get();
 }
 
-bool Picture::drawMoveOnWayland(const QRect& changed) {
-    // Between frames a move is only noted: nothing can have come over the play area meanwhile
-    // (the filter takes the sub-surface away first), and the next frame checks the rest.
-    if (wayland_ && wayland_->shown() && wayland_->framePending()) {
-        wayland_->note(changed);
-        return true;
-    }
-    if (!waylandReady()) return false;
-    tileForScreen();
-    const QPointF origin = originInWindow();
-    if (controlAbove(touched(origin, rect(), tileRatio_), origin)) {
-        leaveWayland();
-        return false;
-    }
-    const bool wasShown = wayland_->shown();
-    wayland_->note(changed);
-    if (!drawOnWayland()) {
-        leaveWayland();
-        return false;
-    }
-    // A sub-surface made or shown again appears with the window's next commit: Qt's paint of the
-    // same move brings it.
-    return wasShown;
-}
-
-void Picture::drawWaylandFrame() {
-    if (!wayland_ || !wayland_->shown() || wayland_->framePending()) return;
-    if (!waylandReady() || !drawOnWayland()) leaveWayland();
-}
-
-bool Picture::drawOnWayland() {
-    const QImage& tile = tileForScreen();
-    return wayland_->draw(tile, tileAt(QPointF(0, 0), place_.topLeft()).topLeft());
-}
-
-void Picture::leaveWayland() {
-    if (!wayland_ || !wayland_->shown()) return;
-    repaint();
-    wayland_->hide();
+void Picture::dropPresenter(const char* why, bool forGood) {
+    qCInfo(screenLog, "%s %s: %s", presenter_->name(), forGood ? "gives up" : "goes", why);
+    presenter_->stepAside(why);
+    presenter_.reset();
+    update();  // Qt's image of the play area may lag what the presenter drew, or the screen show anything
+    if (!forGood) triedFor_ = 0;
 }
 
 bool Picture::eventFilter(QObject* watched, QEvent* event) {
+    if (!presenter_) return false;
     const QEvent::Type type = event->type();
-    if (wayland_ && wayland_->shown() && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
-        static_cast<QWidget*>(watched)->geometry().intersects(geometry()))
-        leaveWayland();
+    if (watched == window()) {
+        // Qt made the window's native window again, or took it away: the presenter was for the old one.
+        if (type == QEvent::WinIdChange) {
+            qCInfo(screenLog, "%s goes with its native window", presenter_->name());
+            presenter_.reset();
+            triedFor_ = 0;
+        }
+    } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
+               static_cast<QWidget*>(watched)->geometry().intersects(geometry())) {
+        presenter_->stepAside("a control came over the play area");
+    }
     return false;
 }
 
-void Picture::hideEvent(QHideEvent*) {
-    wayland_.reset();  // Qt makes the window a new surface when it shows again
-    waylandTried_ = false;
+void Picture::hideEvent(QHideEvent* event) {
+    // Minimised (a hide from the window system), the window keeps its native window and surface;
+    // hidden by the program, Qt may make its surface anew when it shows again.
+    if (event->spontaneous() || !presenter_) return;
+    qCInfo(screenLog, "%s goes: the window is hidden", presenter_->name());
+    presenter_.reset();
+    triedFor_ = 0;
+    update();  // Qt's image of the play area may lag what the presenter drew
 }
 
-void Picture::refreshBackingStore() {
-    if (!imageLags_) return;
-    QWidget* window = this->window();
-    QBackingStore* store = window->backingStore();
-    if (!store || !store->paintDevice() || store->size() != window->size()) return;
-    const QPoint offset = mapTo(window, QPoint());
-    // Marked as painted, the area goes from the image to Qt's own copy of the window on the
-    // server before Qt shows any of it from there.
-    store->beginPaint(QRegion(rect().translated(offset)));
-    {
-        QPainter p(store->paintDevice());
-        p.translate(offset);
-        paint(p, QRegion(rect()));
-    }
-    store->endPaint();
-    imageLags_ = false;
+void Picture::beforeExposure() {
+    if (presenter_) presenter_->beforeExposure();
 }
+
+void Picture::paintAll(QPainter& painter) { paint(painter, QRegion(rect())); }
 
 void Picture::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) pressed_ = place_.contains(event->position().toPoint());

@@ -8,8 +8,7 @@ class QPainter;
 
 namespace ziruded {
 
-class WaylandBlit;
-class X11Blit;
+class Presenter;
 
 // Reads an image of a format that Qt reads itself (BMP, PNG) without loading any image
 // plugin: told the format only, Qt still loads every plugin to ask it about the format.
@@ -33,20 +32,31 @@ public:
     // The picture's rectangle, in the widget's coordinates.
     QRect place() const { return place_; }
 
-    // Moves the picture and puts the move on screen at once, above nothing that lies over it.
-    // On X11 the picture is copied from the server's own copy of it and the pixels it leaves
-    // are filled white, straight on the window; on Wayland the play area is a sub-surface of its
-    // own; elsewhere, or with a control over the move, Qt repaints the pixels that change.
+    // Moves the picture and puts the move on screen: through the window's presenter where one
+    // serves (on Wayland with the compositor's next frame), otherwise, or with a control over the
+    // move, Qt repaints the pixels that change.
     void moveTo(QPoint topLeft);
 
-    // Moves drawn straight on an X11 window are not in Qt's image of the window: call before
-    // Qt shows the window from that image (an expose), after any move the expose brings.
-    void refreshBackingStore();
+    // Call before Qt shows the window from its image (an expose), after any move the expose brings.
+    void beforeExposure();
 
-    // The X11 copy in use, if any.
-    const X11Blit* x11Copy() const { return x11_.get(); }
-    // The Wayland sub-surface in use, if any.
-    const WaylandBlit* waylandCopy() const { return wayland_.get(); }
+    // The presenter in use, if any.
+    const Presenter* presenter() const { return presenter_.get(); }
+
+    // For the presenters. The place drawn in device pixels in the format of the window's pixels,
+    // for the pixel ratio of the screen the widget is on now: one tile for every path.
+    const QImage& tile();
+    qreal tileRatio() const { return tileRatio_; }
+    // The tile's device pixels for the place at TOPLEFT, ORIGIN being the widget's top-left
+    // corner in device pixels.
+    QRect tileAt(QPointF origin, QPoint topLeft) const;
+    // The widget's top-left corner in device pixels of its window.
+    QPointF originInWindow() const;
+    // Whether a control stacked above the picture touches DEVICE, device pixels of the window
+    // in which the widget's top-left corner is at ORIGIN.
+    bool controlAbove(const QRect& device, QPointF origin) const;
+    // Paints the whole play area with PAINTER, as a paint event does.
+    void paintAll(QPainter& painter);
 
     // Qt pairs double clicks across a whole window; the game counts a double click only
     // when its first press was on the play area itself. Set before each press arrives.
@@ -61,52 +71,26 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    // A control moved or shown over the play area must not stay under the sub-surface.
+    // A control moved or shown over the play area takes it from the presenter; a new native
+    // window takes the presenter away.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadFor(qreal ratio);
-    // The place drawn in device pixels in the format of the window's pixels, for the pixel
-    // ratio of the screen the widget is on now.
-    const QImage& tileForScreen();
-    // The tile's device pixels for the place at TOPLEFT, ORIGIN being the widget's top-left
-    // corner in device pixels.
-    QRect tileAt(QPointF origin, QPoint topLeft) const;
-    // The widget's top-left corner in device pixels of its window.
-    QPointF originInWindow() const;
     // Paints `region` of the widget: white, and the tile where it is.
     void paint(QPainter& painter, const QRegion& region);
-    // Whether a control stacked above the picture touches DEVICE, device pixels of the window
-    // in which the widget's top-left corner is at ORIGIN.
-    bool controlAbove(const QRect& device, QPointF origin) const;
-    // The X11 drawing for this window, made at the first exposed move; false where it cannot
-    // be exact, and for good once the X server refused one of its requests.
-    bool x11BlitReady();
-    // Draws the move from FROM to the place straight on the X11 window; false when it cannot.
-    bool drawMoveOnX11(QPoint from);
-
-    // The Wayland sub-surface for this window, made at the first exposed move; false where it
-    // cannot be exact.
-    bool waylandReady();
-    // Puts the move's CHANGED pixels on screen through the sub-surface, now or with the next
-    // frame; false when Qt is to paint.
-    bool drawMoveOnWayland(const QRect& changed);
-    // Gives the compositor the frame that waits, if the sub-surface still serves.
-    void drawWaylandFrame();
-    // The play area's next frame on the sub-surface; false when it cannot go there.
-    bool drawOnWayland();
-    // Hands the play area back to Qt's painting, with Qt's image of it brought up to date first.
-    void leaveWayland();
+    // The presenter for the window as it is now, made if it can be; null where Qt paints.
+    Presenter* presenterNow();
+    // Hands the play area back to Qt, saying why; the next move may make a presenter again
+    // unless FOR_GOOD.
+    void dropPresenter(const char* why, bool forGood);
 
     QString file_;
     QPixmap pixmap_;
     QImage tile_;
     qreal tileRatio_ = 1;
-    std::unique_ptr<X11Blit> x11_;
-    WId x11TriedFor_ = 0;
-    std::unique_ptr<WaylandBlit> wayland_;
-    bool waylandTried_ = false;
-    bool imageLags_ = false;  // moves drawn straight on the window since Qt's image was painted
+    std::unique_ptr<Presenter> presenter_;
+    qint64 triedFor_ = 0;  // the tile a presenter was last made or tried for, on this native window
     QRect place_;
     bool pressed_ = false;
     bool pairedWithPlayArea_ = false;

@@ -171,7 +171,7 @@ void Tvimbals::describeForScreenReaders() {
 
 void Tvimbals::showCentred() {
     adjustSize();
-    if (compositorPlacesWindows()) {
+    if (!gamePlacesWindows()) {
         show();
         return;
     }
@@ -289,7 +289,7 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle())) {
         followExposure();
         // After the moves that showing again brings, before Qt shows the window from its image.
-        Image1->refreshBackingStore();
+        Image1->beforeExposure();
         if (placingFrame_) centreFrame();
     }
     return QMainWindow::eventFilter(watched, event);

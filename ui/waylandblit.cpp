@@ -11,6 +11,10 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include "picture.h"
+#include "screenlog.h"
+#include "windowing.h"
+
 namespace ziruded {
 
 namespace {
@@ -20,7 +24,7 @@ namespace {
 constexpr std::size_t kMaxBuffers = 3;
 
 QPlatformNativeInterface* nativeInterface() {
-    if (QGuiApplication::platformName() != QLatin1String("wayland")) return nullptr;
+    if (windowSystem() != WindowSystem::Wayland) return nullptr;
     return QGuiApplication::platformNativeInterface();
 }
 
@@ -73,22 +77,35 @@ const wl_buffer_listener kBufferListener{
 
 }  // namespace
 
-std::unique_ptr<WaylandBlit> WaylandBlit::create(QWidget* widget, Ready ready) {
+namespace {
+
+// Says why the sub-surface is not made; null, for the caller to return.
+std::nullptr_t refused(const char* why) {
+    qCInfo(screenLog, "Qt paints the play area, no Wayland sub-surface: %s", why);
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<WaylandBlit> WaylandBlit::create(Picture& picture) {
     QPlatformNativeInterface* native = nativeInterface();
-    QWindow* window = widget->window()->windowHandle();
-    const int scale = compositorScale(widget);
-    if (!native || !window || !scale) return nullptr;
+    QWindow* window = picture.window()->windowHandle();
+    if (!native || !window) return refused("no native Wayland window");
+    const int scale = compositorScale(&picture);
+    if (!scale) return refused("a fractional scale, or one of Qt's own");
+    if (picture.tile().format() != QImage::Format_RGB32) return refused("the window's pixels are not 32-bit RGB");
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
     wl_surface* parent = surfaceOf(window);
-    if (!display || !parent) return nullptr;
+    if (!display || !parent) return refused("Qt gave no display or surface");
     std::unique_ptr<WaylandBlit> blit(
-        new WaylandBlit(display, parent, positionOnSurface(widget), widget->size(), scale, std::move(ready)));
-    if (!blit->bind()) return nullptr;
+        new WaylandBlit(picture, display, parent, positionOnSurface(&picture), picture.size(), scale));
+    if (!blit->bind()) return refused("the compositor offers no sub-surfaces or shared memory");
     return blit;
 }
 
-WaylandBlit::WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale, Ready ready)
-    : display_(display), parent_(parent), position_(position), size_(size), scale_(scale), ready_(std::move(ready)) {}
+WaylandBlit::WaylandBlit(Picture& picture, wl_display* display, wl_surface* parent, QPoint position, QSize size,
+                         int scale)
+    : picture_(picture), display_(display), parent_(parent), position_(position), size_(size), scale_(scale) {}
 
 namespace {
 
@@ -157,10 +174,52 @@ WaylandBlit::~WaylandBlit() {
     if (queue_) wl_event_queue_destroy(queue_);
 }
 
-bool WaylandBlit::isFor(QWidget* widget) const {
-    QWindow* window = widget->window()->windowHandle();
-    return window && surfaceOf(window) == parent_ && compositorScale(widget) == scale_ &&
-           positionOnSurface(widget) == position_ && widget->size() == size_;
+std::optional<Presenter::Unfit> WaylandBlit::unfit() const {
+    if (shown() && framePending()) return std::nullopt;
+    QWindow* window = picture_.window()->windowHandle();
+    if (!window || surfaceOf(window) != parent_) return Unfit{"the window has a new surface"};
+    if (compositorScale(&picture_) != scale_) return Unfit{"the window's scale changed"};
+    if (positionOnSurface(&picture_) != position_ || picture_.size() != size_)
+        return Unfit{"the play area moved on the window"};
+    return std::nullopt;
+}
+
+bool WaylandBlit::show(QPoint /*from*/, const QRect& changed) {
+    // Nothing can have come over the play area since the last frame (the picture takes the
+    // sub-surface away first), and the next frame checks the rest.
+    if (shown() && framePending()) {
+        note(changed);
+        return true;
+    }
+    const QPointF origin = picture_.originInWindow();
+    if (picture_.controlAbove(touchedPixels(origin, picture_.rect(), picture_.tileRatio()), origin)) {
+        stepAside("a control lies over the play area");
+        return false;
+    }
+    const bool wasShown = shown();
+    note(changed);
+    if (!draw()) {
+        stepAside("the compositor holds every buffer");
+        return false;
+    }
+    // A sub-surface made or shown again appears with the window's next commit: Qt's paint of the
+    // same move brings it.
+    return wasShown;
+}
+
+void WaylandBlit::drawWaiting() {
+    if (!shown() || framePending()) return;
+    if (const auto why = unfit())
+        stepAside(why->why);  // the picture drops it at the next move
+    else if (!draw())
+        stepAside("the compositor holds every buffer");
+}
+
+void WaylandBlit::stepAside(const char* why) {
+    if (!shown()) return;
+    qCInfo(screenLog, "the Wayland sub-surface steps aside: %s", why);
+    picture_.repaint();
+    hide();
 }
 
 WaylandBlit::Buffer* WaylandBlit::freeBuffer() {
@@ -202,7 +261,9 @@ void WaylandBlit::frameShown(void* data, wl_callback* callback, std::uint32_t) {
     auto* blit = static_cast<WaylandBlit*>(data);
     wl_callback_destroy(callback);
     blit->frame_ = nullptr;
-    if (blit->changed_) blit->ready_();
+    // From inside Qt's Wayland dispatch: drawn once that is done, if the sub-surface still exists.
+    if (blit->changed_)
+        QMetaObject::invokeMethod(&blit->context_, [blit] { blit->drawWaiting(); }, Qt::QueuedConnection);
 }
 
 namespace {
@@ -223,8 +284,10 @@ void fill(QImage& image, const QRect& device, const QImage& tile, QPoint at) {
 
 }  // namespace
 
-bool WaylandBlit::draw(const QImage& tile, QPoint at) {
+bool WaylandBlit::draw() {
+    const QImage& tile = picture_.tile();
     if (tile.format() != QImage::Format_RGB32) return false;
+    const QPoint at = picture_.tileAt(QPointF(0, 0), picture_.place().topLeft()).topLeft();
     wl_display_dispatch_queue_pending(display_, queue_);  // the releases Qt's thread has read
     Buffer* buffer = freeBuffer();
     if (!buffer) return false;

@@ -8,11 +8,13 @@
 // of CPU per 10 s at scales 1 and 2, against 0.63 to 1.40 s through Qt's backing store.
 
 #include <QImage>
+#include <QObject>
 #include <QSize>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
+
+#include "presenter.h"
 
 struct wl_buffer;
 struct wl_callback;
@@ -29,33 +31,24 @@ class QWidget;
 
 namespace ziruded {
 
-class WaylandBlit {
+class Picture;
+
+class WaylandBlit final : public Presenter {
 public:
-    // Called back when the compositor has shown the last frame and changes wait for the next one;
-    // from inside the Wayland dispatch, so it must not destroy the blit there and then.
-    using Ready = std::function<void()>;
-
-    // For WIDGET in its top-level window, shown natively on Wayland with whole device pixels per
+    // For PICTURE in its top-level window, shown natively on Wayland with whole device pixels per
     // pixel and no scaling of Qt's own on top of the compositor's: null anywhere else.
-    static std::unique_ptr<WaylandBlit> create(QWidget* widget, Ready ready);
-    ~WaylandBlit();
-    WaylandBlit(const WaylandBlit&) = delete;
-    WaylandBlit& operator=(const WaylandBlit&) = delete;
+    static std::unique_ptr<WaylandBlit> create(Picture& picture);
+    ~WaylandBlit() override;
 
-    // Whether the sub-surface still sits where WIDGET is now, on the window's current surface.
-    bool isFor(QWidget* widget) const;
+    const char* name() const override { return "the Wayland sub-surface"; }
+    // Unfit once the window's surface, its scale or the play area's place changed; checked while
+    // no frame waits: one waiting is checked when it comes.
+    std::optional<Unfit> unfit() const override;
+    // Between frames a move is only noted; the next frame draws it.
+    bool show(QPoint from, const QRect& changed) override;
+    // Qt's paint of the whole play area first, then the sub-surface off the screen.
+    void stepAside(const char* why) override;
 
-    // Marks CHANGED (logical) for the next frame.
-    void note(const QRect& changed);
-    // Whether the last frame given is not shown yet: the next waits for it.
-    bool framePending() const { return frame_ != nullptr; }
-    // Repaints what a free buffer lacks, white with TILE (32-bit RGB) at AT, both in device
-    // pixels of the play area, and gives it to the compositor as the next frame; false when no
-    // buffer is free. Until the window's surface next commits, the compositor does not show a new
-    // sub-surface.
-    bool draw(const QImage& tile, QPoint at);
-    // Takes the sub-surface off the screen: what lies under it shows again.
-    void hide();
     bool shown() const { return given_ != nullptr; }
 
     // The pixels last given to the compositor, null while hidden.
@@ -63,18 +56,30 @@ public:
 
 private:
     struct Buffer;
-    WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale, Ready ready);
+    WaylandBlit(Picture& picture, wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale);
     bool bind();
+    // Marks CHANGED (logical) for the next frame.
+    void note(const QRect& changed);
+    // Whether the last frame given is not shown yet: the next waits for it.
+    bool framePending() const { return frame_ != nullptr; }
+    // Repaints what a free buffer lacks, white with the tile where it is now, and gives it to the
+    // compositor as the next frame; false when no buffer is free. Until the window's surface next
+    // commits, the compositor does not show a new sub-surface.
+    bool draw();
+    // The frame that waits, once the compositor has shown the last one.
+    void drawWaiting();
+    // Takes the sub-surface off the screen: what lies under it shows again.
+    void hide();
     Buffer* freeBuffer();
     static void frameShown(void* blit, wl_callback* callback, std::uint32_t time);
     static const wl_callback_listener kFrameListener;
 
+    Picture& picture_;
     wl_display* display_;
     wl_surface* parent_;
     QPoint position_;  // in the parent surface's coordinates
     QSize size_;       // logical
     int scale_;
-    Ready ready_;
     wl_event_queue* queue_ = nullptr;
     wl_display* wrapper_ = nullptr;  // the display, with its events on this queue
     wl_compositor* compositor_ = nullptr;
@@ -86,6 +91,7 @@ private:
     const Buffer* given_ = nullptr;  // the buffer on screen; null while hidden
     wl_callback* frame_ = nullptr;  // asked with the last buffer given, until the compositor shows it
     bool changed_ = false;          // since the last buffer given
+    QObject context_;  // for the waiting frame's call: it goes with the sub-surface
 };
 
 }  // namespace ziruded

@@ -1,5 +1,6 @@
 #include "windowing.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -52,6 +53,20 @@ std::optional<bool> aboveIn(xcb_get_property_reply_t* reply, xcb_window_t window
 }
 
 }  // namespace
+
+WindowSystem windowSystem() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb")) return WindowSystem::X11;
+    if (platform.startsWith(QLatin1String("wayland"))) return WindowSystem::Wayland;
+    return WindowSystem::Other;
+}
+
+bool gamePlacesWindows() { return windowSystem() != WindowSystem::Wayland; }
+bool gameStacksWindows() { return windowSystem() != WindowSystem::Wayland; }
+bool gameActivatesWindows() { return windowSystem() != WindowSystem::Wayland; }
+bool gameToldOfMinimise() { return windowSystem() != WindowSystem::Wayland; }
+
+void askWindowManagerEarly() { x11::internAtoms(); }
 
 void allowTaskbarMinimise(QWidget* window) {
     x11::Atoms* a = atoms();
@@ -158,6 +173,8 @@ void watchStacking(QWidget* window, const QWidget* other, std::function<void(boo
 void keepWindowManagerStatesFromQt(QWidget* window) {
     x11::Atoms* a = atoms();
     if (!a) return;
+    // Kept from Qt's own filter (QXcbWindow's property handling), which would set the window's
+    // state from them (checked with Qt 6.4.2).
     x11::watchEvents(window, [window, wmState = a->wmState, netWmState = a->ewmh._NET_WM_STATE](
                                  const xcb_generic_event_t& event) {
         const auto* change = x11::asPropertyNotify(event);

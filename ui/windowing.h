@@ -2,16 +2,32 @@
 // What the window system lets the game do with its own windows, and what it is told of them
 // beyond Qt's own hints.
 
-#include <QGuiApplication>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace ziruded {
 
-// On Wayland the compositor alone places, stacks and activates the windows: the game neither
-// asks nor is told where they are.
-inline bool compositorPlacesWindows() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+// The window system under Qt's platform: the one place that tells them apart. Ask by intent
+// below wherever you can.
+enum class WindowSystem { X11, Wayland, Other };
+WindowSystem windowSystem();
+
+// What the game may do with its own windows. On Wayland the compositor alone places, stacks and
+// activates them, and does not tell a client that its window was minimised or restored.
+// Whether the game places its windows (centred on the screen).
+bool gamePlacesWindows();
+// Whether the game puts one of its windows under or over the other.
+bool gameStacksWindows();
+// Whether the game raises and activates a window, or maps one without activating it.
+bool gameActivatesWindows();
+// Whether the game is told when its main window is minimised or restored.
+bool gameToldOfMinimise();
+
+// Asks the X11 window manager's names now, so that the answers are in by the time the windows
+// need them: call early at start-up. Nothing elsewhere.
+void askWindowManagerEarly();
 
 // Lets the window manager minimise WINDOW (a taskbar button does), while its frame keeps no
 // minimise button. Qt announces the minimise function only with the button, and some window
@@ -45,9 +61,9 @@ void watchWorkspace(QObject* owner, const QWidget* window, std::function<void()>
 void watchStacking(QWidget* window, const QWidget* other, std::function<void(bool above)> onOrder);
 
 // Keeps from Qt what the window manager says of WINDOW's state (WM_STATE, _NET_WM_STATE), for
-// a window that only the program shows and hides. Qt takes a window that the window manager
-// hides on another workspace (mutter) for minimised, and once hidden by the program, shows it
-// again asking for it minimised.
+// a window that only the program shows and hides. Qt 6.4's xcb platform (6.4.2 here) takes a
+// window that the window manager hides on another workspace (mutter: WM_STATE Iconic) for
+// minimised, and once hidden by the program, shows it again asking for it minimised.
 void keepWindowManagerStatesFromQt(QWidget* window);
 
 // Withdraws the demand for the player's attention that a window manager puts on a window it

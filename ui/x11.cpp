@@ -3,12 +3,16 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "screenlog.h"
+#include "windowing.h"
 #include "xcbreply.h"
 
 namespace ziruded::x11 {
@@ -62,26 +66,54 @@ void forgetWithApplication() {
     QObject::connect(sentinel, &QObject::destroyed, [] { forget(); });
 }
 
+class EventWatch;
+
+// The one native filter: hands each of the server's events to the watches.
+class EventRoute final : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit EventRoute(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~EventRoute() override { route = nullptr; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override;
+
+    static inline EventRoute* route = nullptr;
+    std::vector<EventWatch*> watches;
+};
+
 // Hands the server's events to ON_EVENT; lives as long as its parent.
-class EventWatch final : public QObject, public QAbstractNativeEventFilter {
+class EventWatch final : public QObject {
 public:
     EventWatch(QObject* parent, OnEvent onEvent) : QObject(parent), onEvent_(std::move(onEvent)) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
+        if (!EventRoute::route) EventRoute::route = new EventRoute(QCoreApplication::instance());
+        EventRoute::route->watches.push_back(this);
+    }
+    ~EventWatch() override {
+        if (!EventRoute::route) return;
+        auto& watches = EventRoute::route->watches;
+        watches.erase(std::find(watches.begin(), watches.end(), this));
     }
 
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override {
-        if (eventType != "xcb_generic_event_t") return false;
-        return onEvent_(*static_cast<const xcb_generic_event_t*>(message));
-    }
+    bool take(const xcb_generic_event_t& event) const { return onEvent_(event); }
 
 private:
     OnEvent onEvent_;
 };
 
+bool EventRoute::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto& event = *static_cast<const xcb_generic_event_t*>(message);
+    // The latest first, as Qt calls its filters, until one keeps the event: the help window's
+    // workspace watch relies on the stacking order that its later stacking watch reads first.
+    // By index: a watch may end another one meanwhile.
+    for (std::size_t i = watches.size(); i-- > 0;)
+        if (i < watches.size() && watches[i]->take(event)) return true;
+    return false;
+}
+
 }  // namespace
 
 xcb_connection_t* connection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    if (windowSystem() != WindowSystem::X11) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
@@ -109,6 +141,8 @@ Atoms* atoms() {
     a.wmState = atomOf(cache.connection, cache.ownCookies[0]);
     a.motifWmHints = atomOf(cache.connection, cache.ownCookies[1]);
     if (!ewmhIn || a.wmState == XCB_ATOM_NONE || a.motifWmHints == XCB_ATOM_NONE) {
+        qCInfo(screenLog, "the window manager is not asked anything: the X server did not name %s",
+               !ewmhIn ? "the EWMH atoms" : "WM_STATE or _MOTIF_WM_HINTS");
         if (ewmhIn) xcb_ewmh_connection_wipe(&a.ewmh);
         cache.atoms.reset();
         return nullptr;

@@ -34,7 +34,8 @@ void internAtoms();
 Atoms* atoms();
 
 // Hands each event the server sends to ON_EVENT until OWNER ends; ON_EVENT keeps the event from
-// Qt by returning true.
+// Qt, and from the watches made before it, by returning true. Every watch goes through one
+// native filter, the latest first.
 using OnEvent = std::function<bool(const xcb_generic_event_t&)>;
 void watchEvents(QObject* owner, OnEvent onEvent);
 

@@ -1,12 +1,16 @@
 #include "x11blit.h"
 
-#include <QByteArray>
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QSysInfo>
 #include <QVarLengthArray>
+#include <QtMath>
 #include <algorithm>
 #include <xcb/xcb.h>
 
+#include "picture.h"
+#include "screenlog.h"
 #include "x11.h"
 #include "xcbreply.h"
 
@@ -35,14 +39,14 @@ const PixelFormat* pixelFormatOf(QImage::Format format) {
     return f == kFormats.end() ? nullptr : f;
 }
 
-// True when WINDOW's pixels are laid out as FORMAT lays out an image of WIDTH pixels a row in
-// memory: same depth, bits per pixel, masks, byte order and row padding.
-bool takesAsItIs(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format, int width,
+// Why WINDOW's pixels are not laid out as FORMAT lays out an image of WIDTH pixels a row in
+// memory (same depth, bits per pixel, masks, byte order and row padding); null when they are.
+const char* whyNotAsItIs(xcb_connection_t* c, xcb_window_t window, const PixelFormat& format, int width,
                  qsizetype bytesPerLine) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const auto hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? XCB_IMAGE_ORDER_LSB_FIRST
                                                                        : XCB_IMAGE_ORDER_MSB_FIRST;
-    if (setup->image_byte_order != hostOrder) return false;
+    if (setup->image_byte_order != hostOrder) return "the X server's byte order is not this machine's";
     bool packed = false;
     for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
         if (f.data->depth != format.depth) continue;
@@ -50,61 +54,153 @@ bool takesAsItIs(xcb_connection_t* c, xcb_window_t window, const PixelFormat& fo
         const qsizetype rowBytes = (qsizetype{width} * f.data->bits_per_pixel + padBits - 1) / padBits * padBits / 8;
         packed = f.data->bits_per_pixel == format.bitsPerPixel && rowBytes == bytesPerLine;
     }
-    if (!packed) return false;
+    if (!packed) return "the X server pads or packs the window's pixels otherwise";
 
     const auto geometryCookie = xcb_get_geometry(c, window);
     const auto attributesCookie = xcb_get_window_attributes(c, window);
     const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookie, nullptr));
     const XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
-    if (!geometry || !attributes || geometry->depth != format.depth) return false;
+    if (!geometry || !attributes) return "the X server did not describe the window";
+    if (geometry->depth != format.depth) return "the window's depth is not the tile's";
     for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
         for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
             for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
                 if (v.data->visual_id == attributes->visual)
                     return v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == format.red &&
-                           v.data->green_mask == format.green && v.data->blue_mask == format.blue;
-    return false;
+                                   v.data->green_mask == format.green && v.data->blue_mask == format.blue
+                               ? nullptr
+                               : "the window's visual is not the tile's colour layout";
+    return "the window's visual is unknown";
+}
+
+using Bands = QVarLengthArray<QRect, 4>;
+
+// `whole` less `hole`, a rectangle inside it or empty: up to four bands around the hole, in
+// the order a region keeps its rectangles (top to bottom, then left to right).
+Bands around(const QRect& whole, const QRect& hole) {
+    if (hole.isEmpty()) return {whole};
+    Bands bands;
+    const auto add = [&bands](const QRect& r) {
+        if (!r.isEmpty()) bands.append(r);
+    };
+    add({whole.left(), whole.top(), whole.width(), hole.top() - whole.top()});
+    add({whole.left(), hole.top(), hole.left() - whole.left(), hole.height()});
+    add({hole.right() + 1, hole.top(), whole.right() - hole.right(), hole.height()});
+    add({whole.left(), hole.bottom() + 1, whole.width(), whole.bottom() - hole.bottom()});
+    return bands;
+}
+
+// The device pixels wholly inside a rectangle of logical pixels at ORIGIN, at RATIO.
+QRect wholly(QPointF origin, const QRect& r, qreal ratio) {
+    const QPointF from = origin + QPointF(r.topLeft()) * ratio;
+    const QPointF to = from + QPointF(r.width(), r.height()) * ratio;
+    return {QPoint(qCeil(from.x()), qCeil(from.y())), QPoint(qFloor(to.x()) - 1, qFloor(to.y()) - 1)};
+}
+
+// Says why the X11 copy is not made; null, for the caller to return.
+std::nullptr_t refused(const char* why) {
+    qCInfo(screenLog, "Qt paints the play area, no X11 copy: %s", why);
+    return nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<X11Blit> X11Blit::create(QWidget* window, const QImage& tile) {
-    const PixelFormat* format = pixelFormatOf(tile.format());
+std::unique_ptr<X11Blit> X11Blit::create(Picture& picture) {
     xcb_connection_t* c = x11::connection();
-    if (!c || !format || tile.isNull()) return nullptr;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    if (!c) return refused("no connection to the X server");
+    const QImage& tile = picture.tile();
+    const PixelFormat* format = pixelFormatOf(tile.format());
+    if (!format || tile.isNull()) return refused("the window's pixels are in a format it does not know");
+    const auto id = static_cast<xcb_window_t>(picture.window()->winId());
     const auto bytes = static_cast<std::uint32_t>(tile.sizeInBytes());
-    const std::uint64_t requestBytes = sizeof(xcb_put_image_request_t) + std::uint64_t{bytes};
-    if (!takesAsItIs(c, id, *format, tile.width(), tile.bytesPerLine()) ||
-        std::uint64_t{xcb_get_maximum_request_length(c)} * 4 < requestBytes)
-        return nullptr;
+    if (const char* why = whyNotAsItIs(c, id, *format, tile.width(), tile.bytesPerLine())) return refused(why);
+    if (std::uint64_t{xcb_get_maximum_request_length(c)} * 4 < sizeof(xcb_put_image_request_t) + std::uint64_t{bytes})
+        return refused("the tile is larger than one request");
 
-    std::unique_ptr<X11Blit> blit(new X11Blit(c, id));
-    blit->tile_ = xcb_generate_id(c);
-    xcb_create_pixmap(c, format->depth, blit->tile_, id, static_cast<std::uint16_t>(tile.width()),
-                      static_cast<std::uint16_t>(tile.height()));
-    blit->gc_ = xcb_generate_id(c);
+    std::unique_ptr<X11Blit> blit(new X11Blit(picture, c, id));
+    const auto width = static_cast<std::uint16_t>(tile.width());
+    const auto height = static_cast<std::uint16_t>(tile.height());
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
     const std::uint32_t white = format->red | format->green | format->blue;
     const std::uint32_t values[] = {white, 0};  // foreground; no GraphicsExpose events back
-    xcb_create_gc(c, blit->gc_, id, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
-    const XcbReply<xcb_generic_error_t> failed(xcb_request_check(
-        c, xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, blit->tile_, blit->gc_,
-                                 static_cast<std::uint16_t>(tile.width()), static_cast<std::uint16_t>(tile.height()),
-                                 0, 0, 0, format->depth, bytes, tile.constBits())));
-    if (failed) return nullptr;
-    QCoreApplication::instance()->installNativeEventFilter(blit.get());
+    // All three sent, then checked: one wait for the server.
+    const auto pixmapAsked = xcb_create_pixmap_checked(c, format->depth, pixmap, id, width, height);
+    const auto gcAsked = xcb_create_gc_checked(c, gc, id, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES, values);
+    const auto putAsked = xcb_put_image_checked(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, height, 0, 0, 0,
+                                                format->depth, bytes, tile.constBits());
+    const XcbReply<xcb_generic_error_t> pixmapFailed(xcb_request_check(c, pixmapAsked));
+    const XcbReply<xcb_generic_error_t> gcFailed(xcb_request_check(c, gcAsked));
+    const XcbReply<xcb_generic_error_t> putFailed(xcb_request_check(c, putAsked));
+    if (!pixmapFailed) blit->tile_ = pixmap;  // freed with the copy: only what was made
+    if (!gcFailed) blit->gc_ = gc;
+    if (pixmapFailed) return refused("the X server made no pixmap for the tile");
+    if (gcFailed) return refused("the X server made no graphics context");
+    if (putFailed) return refused("the X server took no tile");
+    x11::watchEvents(&blit->watch_, [blit = blit.get()](const xcb_generic_event_t& event) {
+        blit->noteError(event);
+        return false;  // Qt reports it as it does every error
+    });
     return blit;
 }
 
-X11Blit::X11Blit(xcb_connection_t* connection, xcb_window_t window) : connection_(connection), window_(window) {}
+X11Blit::X11Blit(Picture& picture, xcb_connection_t* connection, xcb_window_t window)
+    : picture_(picture), connection_(connection), window_(window) {}
 
 X11Blit::~X11Blit() {
     if (!qGuiApp) return;  // the connection went with the application
-    QCoreApplication::instance()->removeNativeEventFilter(this);
     if (gc_ != XCB_NONE) xcb_free_gc(connection_, gc_);
     if (tile_ != XCB_NONE) xcb_free_pixmap(connection_, tile_);
     xcb_flush(connection_);
+}
+
+std::optional<Presenter::Unfit> X11Blit::unfit() const {
+    if (failed_) return Unfit{"the X server refused one of its requests", true};
+    if (picture_.window()->internalWinId() != window_) return Unfit{"its native window is gone"};
+    return std::nullopt;
+}
+
+bool X11Blit::show(QPoint from, const QRect& /*changed*/) {
+    const QPointF origin = picture_.originInWindow();
+    const qreal ratio = picture_.tileRatio();
+    const QRect was = picture_.tileAt(origin, from), now = picture_.tileAt(origin, picture_.place().topLeft());
+    const QRect area = picture_.rect();
+    const QRect inside = wholly(origin, area, ratio);
+    const QRect changed = (was | now) & touchedPixels(origin, area, ratio);
+    // Qt decides the pixels the widget shares with its neighbours at a fractional ratio; under a
+    // control (the paddle mid-drag) Qt paints it, the control on top.
+    if (!inside.contains(changed) || picture_.controlAbove(changed, origin)) return false;
+    const QRect shown = now & inside;
+    const Bands whites = around(changed, shown);
+    draw(whites, shown.translated(-now.topLeft()), shown.topLeft());
+    imageLags_ = true;
+    return true;
+}
+
+void X11Blit::stepAside(const char* /*why*/) {
+    // Nothing lies over the window: Qt's next paint covers what the copy drew, and Qt's image is
+    // brought up to date before each expose.
+}
+
+void X11Blit::beforeExposure() {
+    if (!imageLags_) return;
+    QWidget* window = picture_.window();
+    QBackingStore* store = window->backingStore();
+    if (!store || !store->paintDevice() || store->size() != window->size()) return;
+    const QPoint offset = picture_.mapTo(window, QPoint());
+    // Marked as painted, the area goes from the image to Qt's own copy of the window on the
+    // server before Qt shows any of it from there. Qt 6.4's xcb backing store keeps that copy
+    // (a server-side pixmap, QXcbBackingStoreImage) and shows an expose from it alone, without a
+    // paint event; it offers no public call to mark pixels as changed without flushing them.
+    store->beginPaint(QRegion(picture_.rect().translated(offset)));
+    {
+        QPainter p(store->paintDevice());
+        p.translate(offset);
+        picture_.paintAll(p);
+    }
+    store->endPaint();
+    imageLags_ = false;
 }
 
 void X11Blit::sent(std::uint32_t sequence) {
@@ -116,15 +212,12 @@ bool X11Blit::ownRequest(std::uint32_t sequence) const {
     return sequence != 0 && std::find(sent_.begin(), sent_.end(), sequence) != sent_.end();
 }
 
-bool X11Blit::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
-    if (eventType != "xcb_generic_event_t") return false;
-    const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if (event->response_type != 0) return false;  // an event, not an error
-    const auto* error = static_cast<const xcb_generic_error_t*>(message);
-    const bool ownResource = (error->major_code == XCB_COPY_AREA || error->major_code == XCB_POLY_FILL_RECTANGLE) &&
-                             (error->resource_id == tile_ || error->resource_id == gc_);
-    if (ownRequest(error->full_sequence) || ownResource) failed_ = true;
-    return false;  // Qt reports it as it does every error
+void X11Blit::noteError(const xcb_generic_event_t& event) {
+    if (event.response_type != 0) return;  // an event, not an error
+    const auto& error = reinterpret_cast<const xcb_generic_error_t&>(event);
+    const bool ownResource = (error.major_code == XCB_COPY_AREA || error.major_code == XCB_POLY_FILL_RECTANGLE) &&
+                             (error.resource_id == tile_ || error.resource_id == gc_);
+    if (ownRequest(error.full_sequence) || ownResource) failed_ = true;
 }
 
 void X11Blit::draw(std::span<const QRect> whites, const QRect& source, QPoint target) {

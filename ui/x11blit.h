@@ -8,49 +8,56 @@
 // same scale): the game's CPU 1.16 to 1.39 times xref's on every screen (96 dpi, scales 1.5 and
 // 2, 144 dpi, depths 16 and 30), the X server's 0.78 to 0.88 times.
 
-#include <QAbstractNativeEventFilter>
 #include <QImage>
+#include <QObject>
 #include <QRect>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <xcb/xproto.h>
+#include <xcb/xcb.h>
+
+#include "presenter.h"
 
 struct xcb_connection_t;
 
 namespace ziruded {
 
-class X11Blit : public QAbstractNativeEventFilter {
-public:
-    // For WINDOW, a top-level widget with its native window: null unless the game runs on X11
-    // and TILE's bytes are pixels of that window as they are (a true-colour visual of depth 15,
-    // 16, 24 or 30 whose masks are the image format's, in the byte order of this machine).
-    static std::unique_ptr<X11Blit> create(QWidget* window, const QImage& tile);
-    ~X11Blit() override;
-    X11Blit(const X11Blit&) = delete;
-    X11Blit& operator=(const X11Blit&) = delete;
+class Picture;
 
-    bool isFor(WId window) const { return window == window_; }
+class X11Blit final : public Presenter {
+public:
+    // For PICTURE in its top-level window with its native window: null unless the game runs on
+    // X11 and the tile's bytes are pixels of that window as they are (a true-colour visual of
+    // depth 15, 16, 24 or 30 whose masks are the image format's, in the byte order of this
+    // machine), and the X server made the copy's pixmap, graphics context and picture.
+    static std::unique_ptr<X11Blit> create(Picture& picture);
+    ~X11Blit() override;
+
+    const char* name() const override { return "the X11 copy"; }
+    std::optional<Unfit> unfit() const override;
+    bool show(QPoint from, const QRect& changed) override;
+    void stepAside(const char* why) override;
+    // Moves drawn straight on the window are not in Qt's image of it: painted there now.
+    void beforeExposure() override;
+
     xcb_pixmap_t tile() const { return tile_; }
 
     // Whether the X server refused one of this copy's own requests since creation: the window
     // may be showing anything there, and the next draw would fare no better.
     bool failed() const { return failed_; }
 
+private:
+    X11Blit(Picture& picture, xcb_connection_t* connection, xcb_window_t window);
     // In device pixels of the window: fills WHITES with white, then copies SOURCE of the tile
     // to TARGET, and sends both at once.
     void draw(std::span<const QRect> whites, const QRect& source, QPoint target);
-
     // Notes the server's errors: they come back as events, after the requests that caused them.
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-
-private:
-    X11Blit(xcb_connection_t* connection, xcb_window_t window);
+    void noteError(const xcb_generic_event_t& event);
     void sent(std::uint32_t sequence);
     bool ownRequest(std::uint32_t sequence) const;
 
+    Picture& picture_;
     xcb_connection_t* connection_;
     xcb_window_t window_;
     xcb_pixmap_t tile_ = XCB_NONE;
@@ -59,6 +66,8 @@ private:
     std::array<std::uint32_t, 64> sent_{};
     std::size_t nextSent_ = 0;
     bool failed_ = false;
+    bool imageLags_ = false;  // moves drawn straight on the window since Qt's image was painted
+    QObject watch_;           // the watch on the server's events goes with it
 };
 
 }  // namespace ziruded

@@ -39,20 +39,24 @@ namespace {
 // The picture's ways to the screen, as the test sees them: the X11 copy, the play area's own
 // Wayland surface, or Qt's painting.
 
+// The play area's presenter, when it is the one asked for.
+const X11Blit* x11Copy(const Picture* picture) { return dynamic_cast<const X11Blit*>(picture->presenter()); }
+const WaylandBlit* waylandCopy(const Picture* picture) { return dynamic_cast<const WaylandBlit*>(picture->presenter()); }
+
 // Whether the moves go straight to the X window, not refused by the server.
 bool movesGoToX11(const Tvimbals& w) {
-    const X11Blit* copy = w.Image1->x11Copy();
+    const X11Blit* copy = x11Copy(w.Image1);
     return copy && !copy->failed();
 }
 // The X11 copy's tile on the server, to take away behind its back.
-xcb_pixmap_t x11Tile(const Tvimbals& w) { return w.Image1->x11Copy()->tile(); }
+xcb_pixmap_t x11Tile(const Tvimbals& w) { return x11Copy(w.Image1)->tile(); }
 // Whether the play area was ever given a Wayland surface of its own, and whether it shows now.
-bool hasItsOwnSurface(const Tvimbals& w) { return w.Image1->waylandCopy() != nullptr; }
-bool onItsOwnSurface(const Tvimbals& w) { return hasItsOwnSurface(w) && w.Image1->waylandCopy()->shown(); }
+bool hasItsOwnSurface(const Tvimbals& w) { return waylandCopy(w.Image1) != nullptr; }
+bool onItsOwnSurface(const Tvimbals& w) { return hasItsOwnSurface(w) && waylandCopy(w.Image1)->shown(); }
 // Draws what the play area's own surface shows on IMAGE, a picture of the window's logical
 // pixels from FROM on.
 void drawItsOwnSurface(const Tvimbals& w, QImage& image, QPoint from) {
-    if (onItsOwnSurface(w)) QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()) - from, w.Image1->waylandCopy()->given());
+    if (onItsOwnSurface(w)) QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()) - from, waylandCopy(w.Image1)->given());
 }
 // The way the moves take now.
 enum class Way { Qt, X11, OwnSurface };

@@ -24,7 +24,7 @@ inline QPoint inWindow(const QWidget& window, const QWidget* widget, QPoint loca
 
 // Wayland's policy: the compositor places and stacks the windows and activates one only on
 // the player's input or when it is newly mapped; Qt there knows no window's place.
-inline bool onWayland() { return compositorPlacesWindows(); }
+inline bool onWayland() { return windowSystem() == WindowSystem::Wayland; }
 
 // Natively on Wayland the game must print no warning at all; the offscreen platform warns
 // about what it lacks itself (raise, keyboard grabs), so it is not held to that.

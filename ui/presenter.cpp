@@ -1,0 +1,47 @@
+#include "presenter.h"
+
+#include <QBackingStore>
+#include <QWidget>
+
+#include "picture.h"
+#include "screenlog.h"
+#include "waylandblit.h"
+#include "windowing.h"
+#include "x11blit.h"
+
+namespace ziruded {
+
+std::unique_ptr<Presenter> makePresenter(Picture& picture) {
+    if (qEnvironmentVariableIntValue("ZIRUDED_QT_PAINT") == 1) {
+        qCInfo(screenLog, "Qt paints the play area: ZIRUDED_QT_PAINT=1");
+        return nullptr;
+    }
+    std::unique_ptr<Presenter> presenter;
+    switch (windowSystem()) {
+    case WindowSystem::X11: presenter = X11Blit::create(picture); break;
+    case WindowSystem::Wayland: presenter = WaylandBlit::create(picture); break;
+    case WindowSystem::Other:
+        qCInfo(screenLog, "Qt paints the play area: no direct path on this platform");
+        return nullptr;
+    }
+    if (presenter) qCInfo(screenLog, "%s made for the play area", presenter->name());
+    return presenter;
+}
+
+QImage::Format windowPixelFormat(const QWidget* window) {
+    QBackingStore* store = window->backingStore();
+    const QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return QImage::Format_RGB32;
+    switch (const QImage::Format format = static_cast<const QImage*>(device)->format()) {
+    case QImage::Format_A2RGB30_Premultiplied: return QImage::Format_RGB30;
+    case QImage::Format_A2BGR30_Premultiplied: return QImage::Format_BGR30;
+    default:
+        return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha ? QImage::Format_RGB32 : format;
+    }
+}
+
+QRect touchedPixels(QPointF origin, const QRect& r, qreal ratio) {
+    return QRectF(origin + QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+}
+
+}  // namespace ziruded
