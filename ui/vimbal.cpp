@@ -32,7 +32,10 @@ namespace {
 
 constexpr QSize kClientSize(1019, 506);
 constexpr QRect kPlayArea(0, 0, 656, 472);  // what the panels leave of the client area
-constexpr int kFramePlacingMs = 1000;  // how long to wait for the window manager's frame
+// How long to wait for the window manager's frame. A busy machine can keep a compositing window
+// manager from framing the window for over a second; the player's first press or key ends the
+// wait sooner.
+constexpr int kFramePlacingMs = 5000;
 constexpr int kFrameRetryMs = 20;
 
 QLabel* makeLabel(QWidget* parent, QPoint topLeft, const QFont& font, QRgb background, QRgb text,
@@ -186,7 +189,8 @@ void Tvimbals::showCentred() {
 
 // Centres the frame, title bar included, once the window manager has framed the window:
 // tried at its first exposure, then every few milliseconds for a short while, and never
-// later, so that the window does not jump in the middle of a game.
+// later, nor once the player has pressed a button or a key: the window does not jump in the
+// middle of a game.
 void Tvimbals::centreFrame() {
     if (!placingFrame_) return;
     // The platform window's margins, read afresh: the widget's own frame geometry is updated
@@ -277,6 +281,9 @@ void Tvimbals::AideClick() {
 }
 
 bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
+    if (placingFrame_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
+        watched == static_cast<QObject*>(windowHandle()))
+        placingFrame_ = false;  // the game has begun where the window is
     if (event->type() == QEvent::MouseButtonPress) {
         // Every press reaches its window once as a press (a double click's second press is
         // then sent again as a double click), before any widget sees it: note where it lands.

@@ -107,7 +107,8 @@ private:
     QPointer<Tpourlaide> helpWindow_;
     bool lastPressOnPlayArea_ = false;
     bool placingFrame_ = false;       // from showCentred() until the frame is centred
-    QDeadlineTimer frameDeadline_;    // or until the window manager has been silent too long
+    QDeadlineTimer frameDeadline_;    // or until the window manager has been silent too long, or the
+                                      // player's first press or key
 };
 
 }  // namespace ziruded
