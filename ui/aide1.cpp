@@ -34,6 +34,9 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     // leaves the owner active; shown by its menu item, it is activated on purpose. Read by Qt
     // when it makes the native window, so set before. X11 only: there it is the program's to ask.
     if (gameActivatesWindows()) setAttribute(Qt::WA_ShowWithoutActivating);
+    // Made before it is placed, it is moved while unmapped: Qt may be left with the place of the
+    // window manager's frame before its move (openbox).
+    tellQtWhereMapped(this);
 
     Button1 = new QPushButton(QStringLiteral("Quitter"), this);
     Button1->setGeometry(232, 240, 113, 33);

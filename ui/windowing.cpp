@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -114,6 +116,27 @@ void putOnWorkspaceOf(QWidget* window, const QWidget* other) {
     else
         xcb_ewmh_set_wm_desktop(&ewmh, id, wanted);  // the window manager reads it at the map
     xcb_flush(ewmh.connection);
+}
+
+void tellQtWhereMapped(QWidget* window) {
+    x11::Atoms* a = atoms();
+    if (!a) return;
+    x11::watchEvents(window, [window, a](const xcb_generic_event_t& event) {
+        const auto* map = x11::asMapNotify(event);
+        QWindow* handle = window->windowHandle();
+        if (!map || !handle || !handle->handle() || map->window != idOf(window)) return false;
+        // Mapped: the window manager has put the frame in its place.
+        xcb_connection_t* connection = a->ewmh.connection;
+        const XcbReply<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
+            connection, xcb_translate_coordinates(connection, map->window, a->root, 0, 0), nullptr));
+        if (!onRoot) return false;
+        QRect place = handle->handle()->geometry();  // in the server's pixels, as Qt takes them
+        const QPoint shown(onRoot->dst_x, onRoot->dst_y);
+        if (place.topLeft() == shown) return false;
+        place.moveTopLeft(shown);
+        QWindowSystemInterface::handleGeometryChange(handle, place);
+        return false;
+    });
 }
 
 void stopDemandingAttention(const QWidget* window) {

@@ -66,6 +66,14 @@ void watchStacking(QWidget* window, const QWidget* other, std::function<void(boo
 // minimised, and once hidden by the program, shows it again asking for it minimised.
 void keepWindowManagerStatesFromQt(QWidget* window);
 
+// Tells Qt where WINDOW is on the screen each time the window manager has mapped it, from the
+// X server. Qt 6.4's xcb platform takes the place from the ConfigureNotify that a move of the
+// unmapped window brings, asking the server then where the window is on the root; under openbox
+// the answer may come while the window is in its new frame, not yet moved to its place, and
+// openbox, which shows the window where it asked to be, sends no synthetic ConfigureNotify after.
+// One wait for the X server at each map.
+void tellQtWhereMapped(QWidget* window);
+
 // Withdraws the demand for the player's attention that a window manager puts on a window it
 // maps without activating it (mutter, KWin).
 void stopDemandingAttention(const QWidget* window);

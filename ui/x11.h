@@ -46,4 +46,10 @@ inline const xcb_property_notify_event_t* asPropertyNotify(const xcb_generic_eve
                : nullptr;
 }
 
+// The map notification EVENT is, or null.
+inline const xcb_map_notify_event_t* asMapNotify(const xcb_generic_event_t& event) {
+    return (event.response_type & ~0x80) == XCB_MAP_NOTIFY ? reinterpret_cast<const xcb_map_notify_event_t*>(&event)
+                                                            : nullptr;
+}
+
 }  // namespace ziruded::x11

@@ -78,6 +78,15 @@ xs_log "tree at start"
 tree --timeout "$XS_TIMEOUT" --dump "$start_dump" --check-static --expect-speed '***' --expect-points 00 \
     --expect-value 0 --expect-focus-on-speed-bar || xs_fail "tree at start (dump in $start_dump)"
 
+# The help window where the X server shows it: a screen reader's pointer goes there, and Qt puts
+# the window's menus and tool tips from it.
+MAIN=$(xs_wait_managed_window "$XS_PID" '^ziruded$') || xs_fail "the main window does not show"
+HELP=$(xs_wait_managed_window "$XS_PID" '^Aide$') || xs_fail "the help window does not show"
+help_where_shown() {  # WHEN
+    tree --expect-help-at-window "$HELP" || xs_fail "$1: the help window is not told where it is shown"
+}
+help_where_shown "at start"
+
 # The events the bridge sent while a listener was registered, one check per step so that a
 # late event cannot pass for an earlier one. QLabel::setText reports NameChanged, which Qt's
 # bridge sends as object:property-change:accessible-name; a scroll bar's new value comes as
@@ -121,6 +130,30 @@ for attempt in 1 2 3; do
 done
 tree --expect-value 1 --expect-speed 1 || xs_fail "after Right"
 expect_events 1 1
+
+xs_log "Alt+A ('Aide'): the help window in front, then hidden by its button and shown anew"
+xdotool key alt+a
+xs_poll 10 xs_is_active "$HELP" || xs_fail "Alt+A does not activate the help window"
+help_where_shown "after 'Aide'"
+xdotool key space  # its button has the focus
+xs_poll 10 xs_is_unmapped "$HELP" || xs_fail "Space on the help window's button does not hide it"
+xs_poll 10 xs_is_active "$MAIN" || xs_fail "the main window is not active once the help window hid"
+xdotool key alt+a
+xs_poll 10 xs_is_active "$HELP" || xs_fail "Alt+A does not show the help window again"
+help_where_shown "after 'Aide' once hidden"
+
+xs_log "the main window moved, minimised and restored: the help window goes and comes back with it"
+main_place=$(xs_geometry "$MAIN")
+xdotool windowmove "$MAIN" 230 60
+main_moved() { [ "$(xs_geometry "$MAIN")" != "$main_place" ]; }
+xs_poll 10 main_moved || xs_fail "the main window does not move away from $main_place"
+xdotool windowminimize "$MAIN"
+help_gone() { xs_is_iconic "$MAIN" && ! xs_is_viewable "$HELP"; }
+xs_poll 10 help_gone || xs_fail "minimised, the main window is $(xs_map_state "$MAIN"), the help window $(xs_map_state "$HELP")"
+xdotool windowactivate "$MAIN"
+both_back() { xs_is_viewable "$MAIN" && xs_is_viewable "$HELP"; }
+xs_poll 10 both_back || xs_fail "restored, the main window is $(xs_map_state "$MAIN"), the help window $(xs_map_state "$HELP")"
+help_where_shown "after the main window was moved, minimised and restored"
 
 xs_log "events seen by the listener (type, source, data):"
 grep -v '^ready$' "$events" | cut -f1-4,6 >&2

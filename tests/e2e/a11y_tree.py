@@ -2,9 +2,11 @@
 """Reads the running game's accessibility tree over AT-SPI and checks what a screen reader gets.
 
   a11y_tree.py [--dump FILE] [--check-static] [--expect-speed TEXT] [--expect-value N]
-               [--expect-points TEXT] [--expect-focus-on-speed-bar]
+               [--expect-points TEXT] [--expect-focus-on-speed-bar] [--expect-help-at-window ID]
       Waits (--timeout seconds) until every expectation holds; prints what differs and exits 1
       when one still differs at the deadline. --dump writes the tree ('-' for stdout).
+      --expect-help-at-window: the help window, its button and its memo are where the X server
+      shows window ID (xwininfo), viewable.
   a11y_tree.py --click-picture [--key KEY]
       Presses KEY (xdotool key names) when given, then at once clicks the centre of the
       picture's on-screen extents; prints the point clicked and the extents.
@@ -38,6 +40,8 @@ MEMO_FIRST_LINES = {  # accessible name -> first line of its text (trailing blan
 }
 HELP_MEMO = ("Aide", "Il faut d'abord cliquer sur les flèches (de 0 à 10) pour indiquer")
 HELP_BUTTON = "Quitter"
+# Where the help window's controls are on it (x, y, width, height), by role and name.
+HELP_CONTROLS = (("push button", HELP_BUTTON, (232, 240, 113, 33)), ("text", HELP_MEMO[0], (24, 8, 569, 185)))
 MENU_ITEMS = ["Quitter", "Aide"]
 PICTURE = ("l'ange", "image")  # name, AT-SPI role: Qt sends QAccessible::Graphic as ROLE_IMAGE
 PICTURE_SIZE = (73, 93)
@@ -169,11 +173,40 @@ def check_static(app, problems):
             problems.append(f"help memo: first line {first_line(memo)!r}, expected {HELP_MEMO[1]!r}")
 
 
+def x_server_place(window):
+    """(x, y, width, height) of window ID on the root and its map state, as xwininfo tells."""
+    out = subprocess.run(["xwininfo", "-id", str(window)], capture_output=True, text=True, check=True).stdout
+    fields = dict(line.strip().split(": ", 1) for line in out.splitlines() if ": " in line)
+    place = tuple(int(fields[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    return place, fields["Map State"]
+
+
+def check_help_place(app, window, problems):
+    (x, y, w, h), state = x_server_place(window)
+    if state != "IsViewable":
+        problems.append(f"help window {window}: {state} on the X server")
+        return
+    help_window = top_level(app, HELP_WINDOW, problems)
+    if help_window is None:
+        return
+    expected = [("help window", help_window, (x, y, w, h))]
+    for role, name, (dx, dy, cw, ch) in HELP_CONTROLS:
+        control = one(help_window, problems, f"help window {role}", role=role, name=name)
+        if control is not None:
+            expected.append((f"help window {role} {name!r}", control, (x + dx, y + dy, cw, ch)))
+    for what, node, place in expected:
+        extents = tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+        if extents != place:
+            problems.append(f"{what}: accessible extents {extents}, on the X server {place}")
+
+
 def speed_bar(app, problems):
     return one(app, problems, "speed bar", role="scroll bar", name=SPEED_BAR)
 
 
 def check_dynamic(app, args, problems):
+    if args.expect_help_at_window is not None:
+        check_help_place(app, args.expect_help_at_window, problems)
     if args.expect_speed is not None:
         label = one(app, problems, "speed readout", role="label", description=SPEED_READOUT)
         if label is not None and label.name != args.expect_speed:
@@ -285,6 +318,7 @@ def main():
     parser.add_argument("--expect-value", type=float, metavar="N", help="current value of the speed bar")
     parser.add_argument("--expect-points", metavar="TEXT", help="text of the points readout")
     parser.add_argument("--expect-focus-on-speed-bar", action="store_true")
+    parser.add_argument("--expect-help-at-window", type=int, metavar="ID", help="the help window's X window")
     parser.add_argument("--click-picture", action="store_true")
     parser.add_argument("--key", help="with --click-picture: key pressed just before the click")
     parser.add_argument("--listen", metavar="FILE")
