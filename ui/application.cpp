@@ -9,6 +9,7 @@
 #include "looks.h"
 #include "picture.h"
 #include "style.h"
+#include "waylandhide.h"
 #include "windowing.h"
 
 namespace ziruded {
@@ -32,6 +33,7 @@ void setUpApplication(QApplication& app) {
     else
         delete qtFrench;
     installAccessibleRoles();
+    settleFramesBeforeHiding(app);
 }
 
 }  // namespace ziruded

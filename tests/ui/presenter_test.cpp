@@ -6,8 +6,10 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 #include <xcb/xcb.h>
 
+#include "game_application.h"
 #include "panel.h"
 #include "picture.h"
 #include "presenter.h"
@@ -64,6 +66,8 @@ private slots:
     void stepsAsideForAControlOverThePlayArea();
     void anXErrorIsSaid();
     void qtPaintsAloneWhenAsked();
+    void madeAndDroppedManyTimes_data();
+    void madeAndDroppedManyTimes();
 };
 
 void PresenterTest::initTestCase() {
@@ -149,5 +153,35 @@ void PresenterTest::qtPaintsAloneWhenAsked() {
     QVERIFY(!game.w.Image1->presenter());
 }
 
-QTEST_MAIN(PresenterTest)
+// The window hidden, its native window destroyed or the whole window deleted, over and over,
+// each time after a few ticks: natively on Wayland, whatever moment the compositor answers the
+// window's last frame at. Qt 6.4 took the window's surface there while its event thread took
+// that answer, and crashed. Qt painting every move commits a frame at every tick.
+void PresenterTest::madeAndDroppedManyTimes_data() {
+    QTest::addColumn<bool>("qtPaints");
+    QTest::newRow("the play area's own surface") << false;
+    QTest::newRow("Qt paints every move") << true;
+}
+
+void PresenterTest::madeAndDroppedManyTimes() {
+    QFETCH(bool, qtPaints);
+    constexpr int kCycles = 150;
+    if (qtPaints) qputenv("ZIRUDED_QT_PAINT", "1");
+    auto game = std::make_unique<Game>();
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        QVERIFY(game->shown());
+        for (int tick = 0; tick <= cycle % 7; ++tick) QVERIFY(testing::TimerProbe::tick(game->w));
+        switch (cycle % 3) {
+        case 0: game->w.hide(); break;
+        case 1:
+            game->w.hide();
+            dropNativeWindow(game->w);
+            break;
+        default: game = std::make_unique<Game>(); break;
+        }
+    }
+    qunsetenv("ZIRUDED_QT_PAINT");
+}
+
+ZIRUDED_WINDOW_TEST_MAIN(PresenterTest)
 #include "presenter_test.moc"

@@ -6,6 +6,10 @@
       compositor and has since had a buffer committed: the window reached the screen.
   toplevels.py active LOG TITLE
       Succeeds when the keyboard's last enter went to the surface of the toplevel TITLE.
+  toplevels.py answered LOG
+      Succeeds when every window's surface was taken with no frame callback of it outstanding,
+      or the program said it on its screen log: what a window hidden in the middle of a frame
+      would otherwise leave to chance in Qt 6.4. Prints each one taken too early.
   toplevels.py others LOG
       Prints every line that is not protocol: what the program itself printed.
 """
@@ -60,6 +64,38 @@ def windows(lines):
     return list(toplevels.values()), keyboard_on
 
 
+UNANSWERED = "hidden with its last frame unanswered"
+
+
+def taken_too_early(lines):
+    """The lines where a window's surface was destroyed while a frame callback of it was
+    outstanding, unless the program said so since that frame was asked for."""
+    windows_surfaces = set()
+    outstanding = {}  # surface -> (callback, whether the program said it since)
+    early = []
+    for line in lines:
+        if UNANSWERED in line:
+            outstanding = {s: (cb, True) for s, (cb, _) in outstanding.items()}
+            continue
+        m = REQUEST.match(line)
+        if m:
+            iface, oid, name, args = m.groups()
+            if name == "get_xdg_surface":
+                windows_surfaces.add(re.findall(r"@(\d+)", args)[1])
+            elif iface == "wl_surface" and name == "frame":
+                outstanding[oid] = (re.findall(r"@(\d+)", args)[0], False)
+            elif iface == "wl_surface" and name == "destroy":
+                callback, said = outstanding.pop(oid, (None, False))
+                if oid in windows_surfaces and callback and not said:
+                    early.append(line)
+                windows_surfaces.discard(oid)
+            continue
+        m = EVENT.match(line)
+        if m and m.group(1) == "wl_callback" and m.group(3) == "done":
+            outstanding = {s: v for s, v in outstanding.items() if v[0] != m.group(2)}
+    return early
+
+
 def main(argv):
     command, path = argv[1], argv[2]
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -69,6 +105,11 @@ def main(argv):
             if not PROTOCOL.match(line):
                 print(line)
         return 0
+    if command == "answered":
+        early = taken_too_early(lines)
+        for line in early:
+            print(f"a window's surface taken with its frame callback outstanding: {line}")
+        return 1 if early else 0
     shown, keyboard_on = windows(lines)
     if command == "shown":
         drawn = {w.title for w in shown if w.drawn}
