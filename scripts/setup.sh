@@ -14,7 +14,8 @@ test_packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils x11-apps x11-xserver-utils libx11-dev libxdamage-dev imagemagick wmctrl python3
   xfwm4 mutter kwin-x11 kwin-style-breeze
-  clang libclang-rt-14-dev
+  # libFuzzer for scripts/fuzz.sh: the runtime of the release's default clang, whatever its version.
+  clang libclang-rt-dev
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   dpkg-dev file lintian man-db
   weston xwayland qt6-wayland wayland-protocols
