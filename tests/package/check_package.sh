@@ -65,9 +65,17 @@ case "${1:-}" in
     bash "$here/../install/check_install.sh" tree "$root/usr" /usr games || fail "the unpacked package"
     [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "not in section games"
     [ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "names a home page the project does not have"
-    # The Qt built against is the one installed here: its exact ABI, as Debian's Qt provides it.
-    abi=$(dpkg-query -W -f '${Provides}' "libqt6core6:$(dpkg --print-architecture)" | grep -o 'qt6-base-abi (= [^)]*)')
-    case ", $(dpkg-deb -f "$deb" Depends), " in *", $abi, "*) ;; *) fail "Depends lacks $abi" ;; esac
+    # The Qt built against is the one installed here: its exact ABI, as its core package provides
+    # it (Debian 12: libqt6core6, qt6-base-abi; 13: libqt6core6t64, qt6-base-private-abi).
+    arch=$(dpkg --print-architecture)
+    qt_core=$(dpkg-query -W -f '${db:Status-Status} ${Provides}\n' "libqt6core6:$arch" "libqt6core6t64:$arch" \
+              2>/dev/null || true)
+    abi=$(sed -n 's/^installed //p' <<<"$qt_core" | grep -o 'qt6-base\(-private\)\?-abi (= [^)]*)' || true)
+    if [ -z "$abi" ] || [ "$(wc -l <<<"$abi")" -ne 1 ]; then
+      fail "no one installed Qt core package provides Qt's ABI: ${qt_core:-neither libqt6core6 nor libqt6core6t64}"
+    else
+      case ", $(dpkg-deb -f "$deb" Depends), " in *", $abi, "*) ;; *) fail "Depends lacks $abi" ;; esac
+    fi
     case ", $(dpkg-deb -f "$deb" Recommends), " in *", qt6-wayland, "*) ;; *) fail "does not recommend qt6-wayland" ;; esac
     zcat "$root/usr/share/doc/ziruded/changelog.Debian.gz" >"$3/changelog"
     version=$(dpkg-parsechangelog -l "$3/changelog" -S Version)
