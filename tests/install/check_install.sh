@@ -31,6 +31,20 @@ png_size() {
        $(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))
 }
 
+# appstreamcli validate or validate-tree, strict. AppStream 1.0 (Debian 13) asks for what 0.16
+# (Debian 12) does not know: a home page, which the project does not have (the metainfo check
+# makes sure none is named), and a <developer> block, which 0.16 rejects as an unknown tag; both
+# read <developer_name>, which 1.0 calls deprecated (the metainfo check makes sure it is there).
+# From 1.0 on, those three complaints alone are shown without failing.
+appstream_validate() {
+  local version overrides=()
+  version=$(appstreamcli --version | grep -o '[0-9][0-9.]*' | head -n 1)
+  if [ "$(printf '%s\n' 1.0 "$version" | sort -V | head -n 1)" = 1.0 ]; then
+    overrides=(--override=url-homepage-missing=pedantic,developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic)
+  fi
+  appstreamcli "$1" --no-net --strict "${overrides[@]}" "${@:2}"
+}
+
 # Value of the first "key=" line of a desktop entry.
 desktop_value() { sed -n "s/^$2=//p" "$1" | head -n 1; }
 
@@ -105,7 +119,7 @@ check_tree() {
       || fail "metainfo launchable does not name $app_id.desktop"
   fi
   # Also finds the desktop entry the metainfo launches, as software centres do.
-  appstreamcli validate-tree --no-net --strict "$root" >&2 || fail "appstreamcli rejected the installed tree"
+  appstream_validate validate-tree "$root" >&2 || fail "appstreamcli rejected the installed tree"
 }
 
 # Runs the program on its own Xvfb and checks that both windows it shows carry the desktop
@@ -144,8 +158,9 @@ case "${1:-}" in
     desktop-file-validate "$2" || fail "desktop-file-validate rejected $2" ;;
   metainfo)
     need_tool appstreamcli
-    appstreamcli validate --no-net --pedantic --strict "$2" || fail "appstreamcli rejected $2"
-    ! grep -Eq 'https?://' "$2" || fail "$2 names a web address: the project has none yet" ;;
+    appstream_validate validate --pedantic "$2" || fail "appstreamcli rejected $2"
+    ! grep -Eq 'https?://' "$2" || fail "$2 names a web address: the project has none yet"
+    grep -q '<developer_name>..*</developer_name>' "$2" || fail "$2 names no developer" ;;
   layout)
     check_layout "$2" "$3" "$4" "$5" "$6" ;;
   tree)
