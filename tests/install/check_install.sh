@@ -31,19 +31,8 @@ png_size() {
        $(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))
 }
 
-# appstreamcli validate or validate-tree, strict. AppStream 1.0 (Debian 13) asks for what 0.16
-# (Debian 12) does not know: a home page, which the project does not have (the metainfo check
-# makes sure none is named), and a <developer> block, which 0.16 rejects as an unknown tag; both
-# read <developer_name>, which 1.0 calls deprecated (the metainfo check makes sure it is there).
-# From 1.0 on, those three complaints alone are shown without failing.
-appstream_validate() {
-  local version overrides=()
-  version=$(appstreamcli --version | grep -o '[0-9][0-9.]*' | head -n 1)
-  if [ "$(printf '%s\n' 1.0 "$version" | sort -V | head -n 1)" = 1.0 ]; then
-    overrides=(--override=url-homepage-missing=pedantic,developer-name-tag-deprecated=pedantic,developer-info-missing=pedantic)
-  fi
-  appstreamcli "$1" --no-net --strict "${overrides[@]}" "${@:2}"
-}
+# shellcheck source=appstream.sh
+source "$(dirname "${BASH_SOURCE[0]}")/appstream.sh"
 
 # Value of the first "key=" line of a desktop entry.
 desktop_value() { sed -n "s/^$2=//p" "$1" | head -n 1; }

@@ -15,6 +15,8 @@ need_tool() {
   command -v "$1" >/dev/null || { echo "$1 is not installed (bash scripts/setup.sh test)" >&2; exit 77; }
 }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../install/appstream.sh
+source "$here/../install/appstream.sh"
 
 # The one .deb that a package build left in <build-dir>/package.
 built_deb() {
@@ -52,7 +54,17 @@ case "${1:-}" in
   lintian)
     need_tool lintian
     deb=$(built_deb "$2")
-    lintian --fail-on error,warning "$deb" || fail "lintian reports an error or a warning"
+    # Lintian's appstreamcli validate-tree fails on AppStream 1.0's complaints that
+    # appstream_validate lets pass (see appstream.sh): its tag is left out there, and the
+    # unpacked tree is validated here instead, strict.
+    suppress=()
+    if command -v appstreamcli >/dev/null && appstream_1_0_or_later; then
+      suppress=(--suppress-tags appstream-metadata-validation-failed)
+      tree=$(mktemp -d); trap 'rm -rf "$tree"' EXIT
+      dpkg-deb -x "$deb" "$tree"
+      appstream_validate validate-tree "$tree" || fail "appstreamcli rejected the package's tree"
+    fi
+    lintian --fail-on error,warning "${suppress[@]}" "$deb" || fail "lintian reports an error or a warning"
     echo "pedantic and informational tags, overrides included (none fail the test):"
     lintian -I --pedantic --show-overrides "$deb" || true ;;
 
