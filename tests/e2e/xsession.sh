@@ -112,6 +112,9 @@ xs_private_session() {
     mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
     export DBUS_SESSION_BUS_ADDRESS="unix:path=$1/no-session-bus"
+    # Mesa's software rasteriser (the compositors', and the EGL that Qt's Wayland plugin loads)
+    # starts a thread per processor: as many as on the two-processor machines CI runs on.
+    export LP_NUM_THREADS=2
 }
 
 xs_display_answers() { xdpyinfo >/dev/null 2>&1; }
