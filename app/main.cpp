@@ -57,6 +57,42 @@ private:
 // Runs ACTION once WINDOW, shown, has drawn itself for the first time.
 void afterFirstPaint(QWidget* window, std::function<void()> action) { new FirstPaintWatch(window, std::move(action)); }
 
+// Watches a window, drawn once, until the compositor has answered a second picture of it, asked
+// for once it had answered the first: one answered picture may come before the compositor maps
+// the window (mutter answers a window's first frame and maps it at its next one), a picture
+// asked for after that answer comes back only once the window has been mapped. Qt delivers an
+// update request only while it waits for no answer to a picture of the window.
+class MappedWatch final : public QObject {
+public:
+    MappedWatch(QWidget* window, std::function<void()> action)
+        : QObject(window), window_(window), action_(std::move(action)) {
+        window_->windowHandle()->installEventFilter(this);
+        window_->windowHandle()->requestUpdate();
+    }
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest) return false;
+        if (!secondAsked_) {
+            secondAsked_ = true;
+            window_->repaint();  // sent now, its answer awaited
+            window_->windowHandle()->requestUpdate();
+            return false;
+        }
+        window_->windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, window_, std::move(action_));
+        deleteLater();
+        return false;  // Qt still paints what changed meanwhile
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> action_;
+    bool secondAsked_ = false;
+};
+
+// Runs ACTION once the compositor has mapped WINDOW, shown and drawn once.
+void afterMapped(QWidget* window, std::function<void()> action) { new MappedWatch(window, std::move(action)); }
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -87,10 +123,15 @@ int main(int argc, char* argv[]) {
         ziruded.setHelpWindow(&*pourlaide);
     };
     if (!ziruded::gameStacksWindows()) {
-        // There the last window shown comes on top.
+        // There the last window mapped comes on top and takes the activation. The main window is
+        // shown once the compositor has mapped the help window: mutter maps the windows that
+        // are ready at its next frame in one go, and activates them in an order of its own (the
+        // help window last, at times).
         buildHelpWindow();
         pourlaide->showCentred();
-        ziruded.showCentred();
+        afterFirstPaint(&*pourlaide, [&ziruded, &pourlaide] {
+            afterMapped(&*pourlaide, [&ziruded] { ziruded.showCentred(); });
+        });
     } else {
         // The main window first; the help window is built once it has drawn itself, out of the
         // way of its first paint, and shown under it.
