@@ -5,7 +5,15 @@
       Succeeds when, for every TITLE, a toplevel of that title has been configured by the
       compositor and has since had a buffer committed: the window reached the screen.
   toplevels.py active LOG TITLE
-      Succeeds when the keyboard's last enter went to the surface of the toplevel TITLE.
+      Succeeds when the toplevel TITLE is the one the compositor calls activated (the states of
+      its last configure; of the game's windows at start, neither maximised, full-screen, resized
+      nor tiled, any state is that one) and, where the client was given a keyboard, the
+      keyboard's last enter went to its surface.
+  toplevels.py settled LOG TITLE...
+      Succeeds when every TITLE is shown, its surface has entered an output (the compositor
+      has mapped it and done what it does then: activate it or not), and the activation is told
+      in full: one toplevel at most activated, and where the client has a keyboard, one
+      activated, the one the keyboard entered last (KWin sends the states after the enter).
   toplevels.py answered LOG
       Succeeds when every window's surface was taken with no frame callback of it outstanding,
       or the program said it on its screen log: what a window hidden in the middle of a frame
@@ -28,6 +36,7 @@ class Window:
         self.title = None
         self.configured = False
         self.drawn = False
+        self.activated = False
 
 
 def windows(lines):
@@ -35,6 +44,7 @@ def windows(lines):
     surface_of_xdg = {}
     toplevels = {}
     keyboard_on = None
+    entered = set()  # surfaces that have entered an output
     for line in lines:
         m = REQUEST.match(line)
         if m:
@@ -59,8 +69,15 @@ def windows(lines):
             iface, oid, name, args = m.groups()
             if iface == "xdg_toplevel" and name == "configure" and oid in toplevels:
                 toplevels[oid].configured = True
+                toplevels[oid].activated = not args.endswith("array[0]")
             elif iface == "wl_keyboard" and name == "enter":
                 keyboard_on = re.findall(r"wl_surface@(\d+)", args)[0]
+            elif iface == "wl_keyboard" and name == "leave":
+                keyboard_on = ""  # a keyboard, on none of the client's surfaces
+            elif iface == "wl_surface" and name == "enter":
+                entered.add(oid)
+    for w in toplevels.values():
+        w.entered = w.surface in entered
     return list(toplevels.values()), keyboard_on
 
 
@@ -115,7 +132,18 @@ def main(argv):
         drawn = {w.title for w in shown if w.drawn}
         return 0 if all(t in drawn for t in argv[3:]) else 1
     if command == "active":
-        return 0 if any(w.title == argv[3] and w.surface == keyboard_on for w in shown) else 1
+        if not any(w.title == argv[3] and w.activated for w in shown):
+            return 1
+        if any(w.title != argv[3] and w.activated for w in shown):
+            return 1
+        return 0 if keyboard_on is None or any(w.title == argv[3] and w.surface == keyboard_on for w in shown) else 1
+    if command == "settled":
+        if not all(any(w.title == t and w.drawn and w.entered for w in shown) for t in argv[3:]):
+            return 1
+        activated = [w for w in shown if w.activated]
+        if keyboard_on is None:
+            return 0 if len(activated) <= 1 else 1
+        return 0 if len(activated) == 1 and activated[0].surface == keyboard_on else 1
     raise SystemExit(f"unknown command {command}")
 
 

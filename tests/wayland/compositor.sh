@@ -1,0 +1,98 @@
+# Sourced by the Wayland tests that run the game under the desktops' own compositors: a private
+# compositor on a socket of its own, GNOME's (mutter), Plasma's (kwin_wayland) or weston, in a
+# session of xsession.sh (its scratch folder XS_DIR, its processes, polling and logs).
+#
+#   source compositor.sh
+#   cs_begin mutter                # or kwin, weston; CS_SCALE=2 for two device pixels per pixel
+#   ws_launch PROGRAM -u DISPLAY WAYLAND_DEBUG=1
+#
+# mutter and KWin run headless (a virtual monitor of 1280 x 1024 pixels, at the scale's device
+# pixels); weston runs on the X11 backend of a private Xvfb (weston.sh's --seat), since headless
+# it has no seat and activates no window. mutter starts its XWayland, as in a GNOME session, but
+# the game is given no X display: it is a native client. cs_key presses keys on the seat (mutter,
+# weston).
+
+CS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=weston.sh
+source "$CS_HERE/weston.sh"
+CS_SCALE=${CS_SCALE:-1}
+CS_NAME=
+CS_PID=
+CS_KEYS_FD=
+CS_KEYS_SENT=0
+
+cs_socket_ready() { xs_gone "$CS_PID" || [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; }
+
+# Starts COMPOSITOR (mutter, kwin or weston) at CS_SCALE and waits for its socket; exports
+# WAYLAND_DISPLAY.
+cs_begin() {
+    CS_NAME=${1:?cs_begin: mutter, kwin or weston}
+    case $CS_SCALE in 1 | 2) ;; *) xs_fail "CS_SCALE=$CS_SCALE: 1 or 2" ;; esac
+    if [ "$CS_NAME" = weston ]; then
+        WS_SCALE=$CS_SCALE ws_begin --seat
+        CS_PID=$WS_WESTON_PID
+        return 0
+    fi
+    xs_open "$CS_NAME"
+    xs_private_session "$XS_DIR"
+    unset DISPLAY XAUTHORITY QT_QPA_PLATFORM WAYLAND_DEBUG
+    export WAYLAND_DISPLAY="wayland-ziruded-$$"
+    # Both want a session bus: one of their own, as in xs_start_wm; the game keeps the dead one.
+    xs_start_wm_bus
+    local log="$XS_DIR/$CS_NAME.log" width=$((1280 * CS_SCALE)) height=$((1024 * CS_SCALE))
+    case $CS_NAME in
+    mutter)
+        command -v mutter >/dev/null || xs_fail "mutter is not installed"
+        # The scale of every monitor, from GNOME's own setting, in a settings file of its own.
+        mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+        printf '[org/gnome/desktop/interface]\nscaling-factor=uint32 %s\n' "$CS_SCALE" \
+            >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+        DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS GSETTINGS_BACKEND=keyfile \
+            mutter --wayland --headless --virtual-monitor "${width}x$height" \
+            --wayland-display "$WAYLAND_DISPLAY" >"$log" 2>&1 &
+        ;;
+    kwin)
+        command -v kwin_wayland >/dev/null || xs_fail "kwin_wayland is not installed"
+        # Debian's binary carries a file capability that a container cannot grant: a plain
+        # copy has none.
+        cp /usr/bin/kwin_wayland "$XS_DIR/kwin_wayland"
+        DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+            KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
+            "$XS_DIR/kwin_wayland" --virtual --width 1280 --height 1024 --scale "$CS_SCALE" \
+            --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$log" 2>&1 &
+        ;;
+    *) xs_fail "unknown compositor '$CS_NAME' (mutter, kwin or weston)" ;;
+    esac
+    CS_PID=$!
+    xs_track "$CS_PID"
+    xs_poll "$XS_TIMEOUT" cs_socket_ready && ! xs_gone "$CS_PID" || xs_fail "$CS_NAME did not start (see $log)"
+    xs_log "$CS_NAME on $WAYLAND_DISPLAY at scale $CS_SCALE (pid $CS_PID)"
+    [ "$CS_NAME" != mutter ] || cs_start_mutter_keys
+}
+
+cs_keys_answered() { [ "$(wc -l <"$XS_DIR/keys.out")" -gt "$1" ]; }
+
+# A headless mutter's seat has no keyboard: a remote-desktop session gives it one
+# (mutter_keys.py), for the whole test.
+cs_start_mutter_keys() {
+    mkfifo "$XS_DIR/keys.in"
+    DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS /usr/bin/python3 "$CS_HERE/mutter_keys.py" <"$XS_DIR/keys.in" \
+        >"$XS_DIR/keys.out" 2>"$XS_DIR/keys.log" &
+    xs_track "$!"
+    exec {CS_KEYS_FD}>"$XS_DIR/keys.in"
+    xs_poll "$XS_TIMEOUT" cs_keys_answered 0 || xs_fail "mutter's remote-desktop keyboard did not start (see keys.log)"
+}
+
+# Presses the keys of COMBO (xdotool's names: ctrl+q, Right, alt+F4) on the compositor's seat,
+# and returns once the compositor has them.
+cs_key() {
+    case $CS_NAME in
+    weston) DISPLAY=$WS_SEAT_DISPLAY xdotool key "$1" ;;
+    mutter)
+        printf 'key %s\n' "$1" >&"$CS_KEYS_FD"
+        CS_KEYS_SENT=$((CS_KEYS_SENT + 1))
+        xs_poll "$XS_TIMEOUT" cs_keys_answered "$CS_KEYS_SENT" || xs_fail "mutter did not take the keys $1"
+        ;;
+    *) xs_fail "no keyboard for $CS_NAME here" ;;
+    esac
+}
