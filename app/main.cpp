@@ -57,37 +57,50 @@ private:
 // Runs ACTION once WINDOW, shown, has drawn itself for the first time.
 void afterFirstPaint(QWidget* window, std::function<void()> action) { new FirstPaintWatch(window, std::move(action)); }
 
-// Watches a window, drawn once, until the compositor has answered a second picture of it, asked
-// for once it had answered the first: one answered picture may come before the compositor maps
-// the window (mutter answers a window's first frame and maps it at its next one), a picture
-// asked for after that answer comes back only once the window has been mapped. Qt delivers an
-// update request only while it waits for no answer to a picture of the window.
+// Watches a window, drawn once, until the compositor has mapped it: until it activates it, or
+// answers a second picture of it, asked for once it had answered the first. One answered picture
+// may come before the compositor maps the window (mutter answers a window's first frame and maps
+// it at its next one); a picture asked for after that answer comes back only once the window has
+// been mapped. Qt delivers an update request only while it waits for no answer to a picture of
+// the window, or, once it has given up waiting (100 ms) and taken the window for hidden, exposes
+// it again when the answer comes.
 class MappedWatch final : public QObject {
 public:
     MappedWatch(QWidget* window, std::function<void()> action)
         : QObject(window), window_(window), action_(std::move(action)) {
-        window_->windowHandle()->installEventFilter(this);
-        window_->windowHandle()->requestUpdate();
+        QWindow* handle = window_->windowHandle();
+        handle->installEventFilter(this);
+        connect(handle, &QWindow::activeChanged, this, [this] {
+            if (window_->windowHandle()->isActive()) finish();
+        });
+        handle->requestUpdate();
     }
 
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() != QEvent::UpdateRequest) return false;
-        if (!secondAsked_) {
-            secondAsked_ = true;
-            window_->repaint();  // sent now, its answer awaited
-            window_->windowHandle()->requestUpdate();
-            return false;
+        const bool answered = event->type() == QEvent::UpdateRequest ||
+                              (event->type() == QEvent::Expose && window_->windowHandle()->isExposed());
+        if (!answered || done_) return false;
+        if (std::exchange(secondAsked_, true)) {
+            finish();
+            return false;  // Qt still paints what changed meanwhile
         }
-        window_->windowHandle()->removeEventFilter(this);
-        QTimer::singleShot(0, window_, std::move(action_));
-        deleteLater();
-        return false;  // Qt still paints what changed meanwhile
+        window_->repaint();  // sent now, its answer awaited
+        window_->windowHandle()->requestUpdate();
+        return false;
     }
 
 private:
+    void finish() {
+        if (std::exchange(done_, true)) return;
+        window_->windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, window_, std::move(action_));
+        deleteLater();
+    }
+
     QWidget* window_;
     std::function<void()> action_;
     bool secondAsked_ = false;
+    bool done_ = false;
 };
 
 // Runs ACTION once the compositor has mapped WINDOW, shown and drawn once.
