@@ -31,6 +31,12 @@ def call(bus, path, interface, method, args=None):
 
 def main():
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    # Mutter takes its names on the bus after it opens its Wayland socket.
+    loop = GLib.MainLoop()
+    watch = Gio.bus_watch_name_on_connection(bus, BUS_NAME, Gio.BusNameWatcherFlags.NONE,
+                                             lambda *_: loop.quit(), None)
+    loop.run()
+    Gio.bus_unwatch_name(watch)
     (session,) = call(bus, "/org/gnome/Mutter/RemoteDesktop", BUS_NAME, "CreateSession").unpack()
     interface = BUS_NAME + ".Session"
     call(bus, session, interface, "Start")
