@@ -3,7 +3,8 @@
 # session of xsession.sh (its scratch folder XS_DIR, its processes, polling and logs).
 #
 #   source compositor.sh
-#   cs_begin mutter                # or kwin, weston; CS_SCALE=2 for two device pixels per pixel
+#   cs_begin mutter                # or kwin, weston; CS_SCALE=2 for two device pixels per pixel,
+#                                  # CS_REFRESH=10 for a mutter monitor of 10 frames a second
 #   ws_launch PROGRAM -u DISPLAY WAYLAND_DEBUG=1
 #
 # mutter and KWin run headless (a virtual monitor of 1280 x 1024 pixels, at the scale's device
@@ -16,6 +17,7 @@ CS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=weston.sh
 source "$CS_HERE/weston.sh"
 CS_SCALE=${CS_SCALE:-1}
+CS_REFRESH=${CS_REFRESH:-}  # mutter's monitor's frames a second, when not its own 60
 CS_NAME=
 CS_PID=
 CS_KEYS_FD=
@@ -48,7 +50,7 @@ cs_begin() {
         printf '[org/gnome/desktop/interface]\nscaling-factor=uint32 %s\n' "$CS_SCALE" \
             >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
         DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS GSETTINGS_BACKEND=keyfile \
-            mutter --wayland --headless --virtual-monitor "${width}x$height" \
+            mutter --wayland --headless --virtual-monitor "${width}x$height${CS_REFRESH:+@$CS_REFRESH}" \
             --wayland-display "$WAYLAND_DISPLAY" >"$log" 2>&1 &
         ;;
     kwin)
