@@ -10,8 +10,7 @@
 # mutter and KWin run headless (a virtual monitor of 1280 x 1024 pixels, at the scale's device
 # pixels); weston runs on the X11 backend of a private Xvfb (weston.sh's --seat), since headless
 # it has no seat and activates no window. mutter starts its XWayland, as in a GNOME session, but
-# the game is given no X display: it is a native client. cs_key presses keys on the seat (mutter,
-# weston).
+# the game is given no X display: it is a native client. cs_key presses keys on the seat.
 
 CS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=weston.sh
@@ -69,20 +68,25 @@ cs_begin() {
     xs_track "$CS_PID"
     xs_poll "$XS_TIMEOUT" cs_socket_ready && ! xs_gone "$CS_PID" || xs_fail "$CS_NAME did not start (see $log)"
     xs_log "$CS_NAME on $WAYLAND_DISPLAY at scale $CS_SCALE (pid $CS_PID)"
-    [ "$CS_NAME" != mutter ] || cs_start_mutter_keys
+    cs_start_keys
 }
 
-cs_keys_answered() { [ "$(wc -l <"$XS_DIR/keys.out")" -gt "$1" ]; }
+CS_KEYS_PID=
 
-# A headless mutter's seat has no keyboard: a remote-desktop session gives it one
-# (mutter_keys.py), for the whole test.
-cs_start_mutter_keys() {
+# The keyboard's helper has answered more than N commands, or has ended.
+cs_keys_answered() { xs_gone "$CS_KEYS_PID" || [ "$(wc -l <"$XS_DIR/keys.out")" -gt "$1" ]; }
+cs_keys_took() { xs_poll "$XS_TIMEOUT" cs_keys_answered "$1" && ! xs_gone "$CS_KEYS_PID"; }
+
+# The keyboard of a headless mutter or KWin (seat_keys.py), one for the whole test: mutter's seat
+# has none without it, and KWin's fake input wants one connection kept open.
+cs_start_keys() {
     mkfifo "$XS_DIR/keys.in"
-    DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS /usr/bin/python3 "$CS_HERE/mutter_keys.py" <"$XS_DIR/keys.in" \
+    DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS /usr/bin/python3 "$CS_HERE/seat_keys.py" "$CS_NAME" <"$XS_DIR/keys.in" \
         >"$XS_DIR/keys.out" 2>"$XS_DIR/keys.log" &
-    xs_track "$!"
+    CS_KEYS_PID=$!
+    xs_track "$CS_KEYS_PID"
     exec {CS_KEYS_FD}>"$XS_DIR/keys.in"
-    xs_poll "$XS_TIMEOUT" cs_keys_answered 0 || xs_fail "mutter's remote-desktop keyboard did not start (see keys.log)"
+    cs_keys_took 0 || xs_fail "$CS_NAME's keyboard for the test did not start (see keys.log)"
 }
 
 # Presses the keys of COMBO (xdotool's names: ctrl+q, Right, alt+F4) on the compositor's seat,
@@ -90,11 +94,10 @@ cs_start_mutter_keys() {
 cs_key() {
     case $CS_NAME in
     weston) DISPLAY=$WS_SEAT_DISPLAY xdotool key "$1" ;;
-    mutter)
+    *)
         printf 'key %s\n' "$1" >&"$CS_KEYS_FD"
         CS_KEYS_SENT=$((CS_KEYS_SENT + 1))
-        xs_poll "$XS_TIMEOUT" cs_keys_answered "$CS_KEYS_SENT" || xs_fail "mutter did not take the keys $1"
+        cs_keys_took "$CS_KEYS_SENT" || xs_fail "$CS_NAME did not take the keys $1"
         ;;
-    *) xs_fail "no keyboard for $CS_NAME here" ;;
     esac
 }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# The game as a native Wayland client under COMPOSITOR (mutter or weston, compositor.sh) at
+# The game as a native Wayland client under COMPOSITOR (mutter, kwin or weston, compositor.sh) at
 # CS_SCALE, driven by keys on the compositor's seat, as a player starting it does: with no
 # click first, the speed key reaches the scroll bar (the picture starts moving: the game draws
 # nothing while it stands still), Ctrl+Q ends the game with status 1, and in a second run the
-# compositor's own close key (mutter's Alt+F4) ends it with status 0. It prints nothing but the
+# compositor's own close key (Alt+F4 under mutter and KWin) ends it with status 0. It prints nothing but the
 # protocol log.
 # Usage: native_keys.sh PATH/TO/ziruded COMPOSITOR
 set -euo pipefail
@@ -46,9 +46,9 @@ xs_log "the speed key reached the scroll bar: $(commits_since "$from") pictures 
 cs_key ctrl+q
 expect_end "Ctrl+Q" 1
 
-if [ "$compositor" = mutter ]; then
+if [ "$compositor" != weston ]; then  # weston has no close key
     start_game close
     cs_key alt+F4
-    expect_end "mutter's Alt+F4" 0
+    expect_end "$compositor's Alt+F4" 0
 fi
 xs_log "PASS"
