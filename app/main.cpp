@@ -12,6 +12,7 @@
 #include "aide1.h"
 #include "application.h"
 #include "fonts.h"
+#include "screenlog.h"
 #include "vimbal.h"
 #include "windowing.h"
 
@@ -66,6 +67,8 @@ void afterFirstPaint(QWidget* window, std::function<void()> action) { new FirstP
 // it again when the answer comes.
 class MappedWatch final : public QObject {
 public:
+    static constexpr int kLongestMapWaitMs = 2000;
+
     MappedWatch(QWidget* window, std::function<void()> action)
         : QObject(window), window_(window), action_(std::move(action)) {
         QWindow* handle = window_->windowHandle();
@@ -74,6 +77,11 @@ public:
             if (window_->windowHandle()->isActive()) finish();
         });
         handle->requestUpdate();
+        // A compositor that says nothing of the window must not keep the game off the screen.
+        QTimer::singleShot(kLongestMapWaitMs, this, [this] {
+            qCInfo(ziruded::screenLog, "the compositor did not tell that the help window is mapped");
+            finish();
+        });
     }
 
     bool eventFilter(QObject* /*watched*/, QEvent* event) override {

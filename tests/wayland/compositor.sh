@@ -37,6 +37,7 @@ cs_begin() {
     xs_open "$CS_NAME"
     xs_private_session "$XS_DIR"
     unset DISPLAY XAUTHORITY QT_QPA_PLATFORM WAYLAND_DEBUG
+    ws_leak_list
     export WAYLAND_DISPLAY="wayland-ziruded-$$"
     # Both want a session bus: one of their own, as in xs_start_wm; the game keeps the dead one.
     xs_start_wm_bus

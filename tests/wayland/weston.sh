@@ -20,6 +20,14 @@ WS_SEAT_DISPLAY=
 WS_SCREEN=(1280 1024)
 WS_SCALE=${WS_SCALE:-1}  # the output's scale: device pixels per pixel
 
+# For a sanitizer build: Qt's Wayland plugin leaves memory of its own at exit, whichever the
+# compositor. The full stacks (slow unwinding: Qt is built without frame pointers) are what the
+# list matches.
+ws_leak_list() {
+    export LSAN_OPTIONS="suppressions=$WS_HERE/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+}
+
 ws_socket_ready() { xs_gone "$WS_WESTON_PID" || [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; }
 
 ws_xwayland_announced() {
@@ -34,10 +42,7 @@ ws_begin() {
     xs_open wayland
     xs_private_session "$XS_DIR"
     unset DISPLAY XAUTHORITY QT_QPA_PLATFORM WAYLAND_DEBUG
-    # For a sanitizer build: Qt's Wayland plugin leaves memory of its own at exit. The full
-    # stacks (slow unwinding: Qt is built without frame pointers) are what the list matches.
-    export LSAN_OPTIONS="suppressions=$WS_HERE/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+    ws_leak_list
     export WAYLAND_DISPLAY="wayland-ziruded-$$"
     local backend=(--backend=headless-backend.so)
     case "${1:-}" in
