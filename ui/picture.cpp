@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -54,7 +55,7 @@ const QImage& Picture::tile() {
 }
 
 QRect Picture::tileAt(QPointF origin, QPoint topLeft) const {
-    const QPointF corner = origin + QPointF(topLeft) * tileRatio_;
+    const QPointF corner = toDevice(origin, topLeft, tileRatio_);
     return {QPoint(qRound(corner.x()), qRound(corner.y())), tile_.size()};
 }
 
@@ -94,15 +95,20 @@ void Picture::moveTo(QPoint topLeft) {
     }
 }
 
-bool Picture::controlAbove(const QRect& device, QPointF origin) const {
+QWidgetList Picture::controlsAbove() const {
+    QWidgetList above;
     const QObjectList& siblings = parentWidget()->children();  // in stacking order, bottom first
-    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
-        if (!siblings[i]->isWidgetType()) continue;
-        const auto* control = static_cast<const QWidget*>(siblings[i]);
-        if (!control->isVisible()) continue;
-        if (touchedPixels(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device)) return true;
-    }
-    return false;
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i)
+        if (siblings[i]->isWidgetType()) above.append(static_cast<QWidget*>(siblings[i]));
+    return above;
+}
+
+bool Picture::controlAbove(const QRect& device, QPointF origin) const {
+    const QWidgetList above = controlsAbove();
+    return std::any_of(above.cbegin(), above.cend(), [&](const QWidget* control) {
+        return control->isVisible() &&
+               touchedPixels(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device);
+    });
 }
 
 Presenter* Picture::presenterNow() {
@@ -111,9 +117,9 @@ Presenter* Picture::presenterNow() {
     const qint64 tileNow = tile().cacheKey();
     if (presenter_) {
         if (triedFor_ != tileNow) {
-            dropPresenter("the device pixel ratio or the pixel format changed", false);
+            dropPresenter("the device pixel ratio or the pixel format changed", Drop::Again);
         } else if (const auto unfit = presenter_->unfit()) {
-            dropPresenter(unfit->why, unfit->forGood);
+            dropPresenter(unfit->why, unfit->forGood ? Drop::ForGood : Drop::Again);
             if (unfit->forGood) return nullptr;
         } else {
             return presenter_.get();
@@ -124,18 +130,17 @@ Presenter* Picture::presenterNow() {
     presenter_ = makePresenter(*this);
     if (!presenter_) return nullptr;
     window()->installEventFilter(this);  // for a new native window
-    const QObjectList& siblings = parentWidget()->children();  // for a control coming over it
-    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i)
-        if (siblings[i]->isWidgetType()) siblings[i]->installEventFilter(this);
+    for (QWidget* control : controlsAbove()) control->installEventFilter(this);  // for one coming over it
     return presenter_.get();
 }
 
-void Picture::dropPresenter(const char* why, bool forGood) {
-    qCInfo(screenLog, "%s %s: %s", presenter_->name(), forGood ? "gives up" : "goes", why);
-    presenter_->stepAside(why);
+void Picture::dropPresenter(const char* why, Drop drop) {
+    qCInfo(screenLog, "%s %s: %s", presenter_->name(), drop == Drop::ForGood ? "gives up" : "goes", why);
+    // What it drew goes with the window's surface.
+    if (drop != Drop::WithSurface) presenter_->stepAside(why);
     presenter_.reset();
     update();  // Qt's image of the play area may lag what the presenter drew, or the screen show anything
-    if (!forGood) triedFor_ = 0;
+    if (drop != Drop::ForGood) triedFor_ = 0;
 }
 
 bool Picture::eventFilter(QObject* watched, QEvent* event) {
@@ -143,11 +148,7 @@ bool Picture::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == window()) {
         // Qt made the window's native window again, or took it away: the presenter was for the old one.
-        if (type == QEvent::WinIdChange) {
-            qCInfo(screenLog, "%s goes with its native window", presenter_->name());
-            presenter_.reset();
-            triedFor_ = 0;
-        }
+        if (type == QEvent::WinIdChange) dropPresenter("its native window is gone", Drop::WithSurface);
     } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
                static_cast<QWidget*>(watched)->geometry().intersects(geometry())) {
         presenter_->stepAside("a control came over the play area");
@@ -159,10 +160,7 @@ void Picture::hideEvent(QHideEvent* event) {
     // Minimised (a hide from the window system), the window keeps its native window and surface;
     // hidden by the program, Qt may make its surface anew when it shows again.
     if (event->spontaneous() || !presenter_) return;
-    qCInfo(screenLog, "%s goes: the window is hidden", presenter_->name());
-    presenter_.reset();
-    triedFor_ = 0;
-    update();  // Qt's image of the play area may lag what the presenter drew
+    dropPresenter("the window is hidden", Drop::WithSurface);
 }
 
 void Picture::beforeExposure() {

@@ -81,9 +81,13 @@ private:
     void paint(QPainter& painter, const QRegion& region);
     // The presenter for the window as it is now, made if it can be; null where Qt paints.
     Presenter* presenterNow();
-    // Hands the play area back to Qt, saying why; the next move may make a presenter again
-    // unless FOR_GOOD.
-    void dropPresenter(const char* why, bool forGood);
+    // How a presenter goes: AGAIN, the next move may make one again; FOR_GOOD, not for this
+    // window and tile; WITH_SURFACE, the window's surface went, and what it drew with it.
+    enum class Drop { Again, ForGood, WithSurface };
+    // Hands the play area back to Qt, saying why.
+    void dropPresenter(const char* why, Drop drop);
+    // The widgets stacked above the picture, bottom first.
+    QWidgetList controlsAbove() const;
 
     QString file_;
     QPixmap pixmap_;

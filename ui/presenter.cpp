@@ -2,6 +2,7 @@
 
 #include <QBackingStore>
 #include <QWidget>
+#include <QtMath>
 
 #include "picture.h"
 #include "screenlog.h"
@@ -40,8 +41,23 @@ QImage::Format windowPixelFormat(const QWidget* window) {
     }
 }
 
-QRect touchedPixels(QPointF origin, const QRect& r, qreal ratio) {
-    return QRectF(origin + QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio).toAlignedRect();
+QPointF toDevice(QPointF origin, QPoint p, qreal ratio) { return origin + QPointF(p) * ratio; }
+
+QRectF toDevice(QPointF origin, const QRect& r, qreal ratio) {
+    return {toDevice(origin, r.topLeft(), ratio), QSizeF(r.size()) * ratio};
+}
+
+QRect touchedPixels(QPointF origin, const QRect& r, qreal ratio) { return toDevice(origin, r, ratio).toAlignedRect(); }
+
+QRect whollyInside(QPointF origin, const QRect& r, qreal ratio) {
+    const QRectF device = toDevice(origin, r, ratio);
+    return {QPoint(qCeil(device.left()), qCeil(device.top())),
+            QPoint(qFloor(device.right()) - 1, qFloor(device.bottom()) - 1)};
+}
+
+std::nullptr_t refused(const char* path, const char* why) {
+    qCInfo(screenLog, "Qt paints the play area, no %s: %s", path, why);
+    return nullptr;
 }
 
 }  // namespace ziruded

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -52,7 +54,16 @@ std::unique_ptr<Presenter> makePresenter(Picture& picture);
 // goes there as it is; plain opaque 32-bit pixels where that image is not there yet.
 QImage::Format windowPixelFormat(const QWidget* window);
 
+// Logical pixels to device ones: P, or R, in device pixels at RATIO, ORIGIN being the logical
+// (0, 0) in device pixels.
+QPointF toDevice(QPointF origin, QPoint p, qreal ratio);
+QRectF toDevice(QPointF origin, const QRect& r, qreal ratio);
 // The device pixels a rectangle of logical pixels at ORIGIN touches, at RATIO.
 QRect touchedPixels(QPointF origin, const QRect& r, qreal ratio);
+// The device pixels wholly inside a rectangle of logical pixels at ORIGIN, at RATIO.
+QRect whollyInside(QPointF origin, const QRect& r, qreal ratio);
+
+// Says on the log why Qt paints the play area, PATH not being made; null, for the caller to return.
+std::nullptr_t refused(const char* path, const char* why);
 
 }  // namespace ziruded

@@ -63,14 +63,15 @@ private:
     // Whether the last frame given is not shown yet: the next waits for it.
     bool framePending() const { return frame_ != nullptr; }
     // Repaints what a free buffer lacks, white with the tile where it is now, and gives it to the
-    // compositor as the next frame; false when no buffer is free. Until the window's surface next
-    // commits, the compositor does not show a new sub-surface.
-    bool draw();
+    // compositor as the next frame; says why not when it cannot, null when drawn. Until the
+    // window's surface next commits, the compositor does not show a new sub-surface.
+    const char* draw();
     // The frame that waits, once the compositor has shown the last one.
     void drawWaiting();
     // Takes the sub-surface off the screen: what lies under it shows again.
     void hide();
-    Buffer* freeBuffer();
+    // A buffer the compositor does not hold, made if there is room; null, saying WHY, when none.
+    Buffer* freeBuffer(const char*& why);
     static void frameShown(void* blit, wl_callback* callback, std::uint32_t time);
     static const wl_callback_listener kFrameListener;
 

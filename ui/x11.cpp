@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -104,9 +105,10 @@ bool EventRoute::nativeEventFilter(const QByteArray& eventType, void* message, q
     const auto& event = *static_cast<const xcb_generic_event_t*>(message);
     // The latest first, as Qt calls its filters, until one keeps the event: the help window's
     // workspace watch relies on the stacking order that its later stacking watch reads first.
-    // By index: a watch may end another one meanwhile.
-    for (std::size_t i = watches.size(); i-- > 0;)
-        if (i < watches.size() && watches[i]->take(event)) return true;
+    // From a copy, each still there asked once: a watch may end others meanwhile.
+    const QVarLengthArray<EventWatch*, 16> now(watches.rbegin(), watches.rend());
+    for (EventWatch* watch : now)
+        if (std::find(watches.begin(), watches.end(), watch) != watches.end() && watch->take(event)) return true;
     return false;
 }
 

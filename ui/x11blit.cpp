@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QSysInfo>
 #include <QVarLengthArray>
-#include <QtMath>
 #include <algorithm>
 #include <xcb/xcb.h>
 
@@ -91,32 +90,21 @@ Bands around(const QRect& whole, const QRect& hole) {
     return bands;
 }
 
-// The device pixels wholly inside a rectangle of logical pixels at ORIGIN, at RATIO.
-QRect wholly(QPointF origin, const QRect& r, qreal ratio) {
-    const QPointF from = origin + QPointF(r.topLeft()) * ratio;
-    const QPointF to = from + QPointF(r.width(), r.height()) * ratio;
-    return {QPoint(qCeil(from.x()), qCeil(from.y())), QPoint(qFloor(to.x()) - 1, qFloor(to.y()) - 1)};
-}
-
-// Says why the X11 copy is not made; null, for the caller to return.
-std::nullptr_t refused(const char* why) {
-    qCInfo(screenLog, "Qt paints the play area, no X11 copy: %s", why);
-    return nullptr;
-}
+constexpr const char* kPath = "X11 copy";  // in the log's "no X11 copy: why"
 
 }  // namespace
 
 std::unique_ptr<X11Blit> X11Blit::create(Picture& picture) {
     xcb_connection_t* c = x11::connection();
-    if (!c) return refused("no connection to the X server");
+    if (!c) return refused(kPath, "no connection to the X server");
     const QImage& tile = picture.tile();
     const PixelFormat* format = pixelFormatOf(tile.format());
-    if (!format || tile.isNull()) return refused("the window's pixels are in a format it does not know");
+    if (!format || tile.isNull()) return refused(kPath, "the window's pixels are in a format it does not know");
     const auto id = static_cast<xcb_window_t>(picture.window()->winId());
     const auto bytes = static_cast<std::uint32_t>(tile.sizeInBytes());
-    if (const char* why = whyNotAsItIs(c, id, *format, tile.width(), tile.bytesPerLine())) return refused(why);
+    if (const char* why = whyNotAsItIs(c, id, *format, tile.width(), tile.bytesPerLine())) return refused(kPath, why);
     if (std::uint64_t{xcb_get_maximum_request_length(c)} * 4 < sizeof(xcb_put_image_request_t) + std::uint64_t{bytes})
-        return refused("the tile is larger than one request");
+        return refused(kPath, "the tile is larger than one request");
 
     std::unique_ptr<X11Blit> blit(new X11Blit(picture, c, id));
     const auto width = static_cast<std::uint16_t>(tile.width());
@@ -135,9 +123,9 @@ std::unique_ptr<X11Blit> X11Blit::create(Picture& picture) {
     const XcbReply<xcb_generic_error_t> putFailed(xcb_request_check(c, putAsked));
     if (!pixmapFailed) blit->tile_ = pixmap;  // freed with the copy: only what was made
     if (!gcFailed) blit->gc_ = gc;
-    if (pixmapFailed) return refused("the X server made no pixmap for the tile");
-    if (gcFailed) return refused("the X server made no graphics context");
-    if (putFailed) return refused("the X server took no tile");
+    if (pixmapFailed) return refused(kPath, "the X server made no pixmap for the tile");
+    if (gcFailed) return refused(kPath, "the X server made no graphics context");
+    if (putFailed) return refused(kPath, "the X server took no tile");
     x11::watchEvents(&blit->watch_, [blit = blit.get()](const xcb_generic_event_t& event) {
         blit->noteError(event);
         return false;  // Qt reports it as it does every error
@@ -166,7 +154,7 @@ bool X11Blit::show(QPoint from, const QRect& /*changed*/) {
     const qreal ratio = picture_.tileRatio();
     const QRect was = picture_.tileAt(origin, from), now = picture_.tileAt(origin, picture_.place().topLeft());
     const QRect area = picture_.rect();
-    const QRect inside = wholly(origin, area, ratio);
+    const QRect inside = whollyInside(origin, area, ratio);
     const QRect changed = (was | now) & touchedPixels(origin, area, ratio);
     // Qt decides the pixels the widget shares with its neighbours at a fractional ratio; under a
     // control (the paddle mid-drag) Qt paints it, the control on top.

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "aide1.h"
@@ -142,6 +143,7 @@ private slots:
     void stackingOrderOnlyWhileShown();
     void helpWindowSkipsTaskbarOnEveryShow();
     void hiddenWindowGoesToTheOwnersWorkspace();
+    void watchEndedDuringAnEventIsCalledOnce();
 };
 
 void X11Test::initTestCase() {
@@ -285,6 +287,34 @@ void X11Test::hiddenWindowGoesToTheOwnersWorkspace() {
     setCardinal(idOf(owner), desktop, 3);
     putOnWorkspaceOf(&window, &owner);
     QCOMPARE(values32(idOf(window), desktop, XCB_ATOM_CARDINAL), std::vector<std::uint32_t>{3});
+}
+
+// A watch that ends an older one while it takes an event: every watch left takes that event
+// once, the ended one not at all.
+void X11Test::watchEndedDuringAnEventIsCalledOnce() {
+    QWidget window;
+    window.winId();
+    QObject watches;
+    Settle settle(&watches);
+    auto* oldest = new QObject(&watches);
+    std::array<int, 3> calls{};  // oldest, middle, newest
+    x11::watchEvents(oldest, [&](const xcb_generic_event_t&) {
+        ++calls[0];
+        return false;
+    });
+    x11::watchEvents(&watches, [&](const xcb_generic_event_t&) {
+        ++calls[1];
+        return false;
+    });
+    x11::watchEvents(&watches, [&](const xcb_generic_event_t&) {
+        ++calls[2];
+        delete std::exchange(oldest, nullptr);
+        return false;
+    });
+    QVERIFY(settle(idOf(window)));
+    QVERIFY(!oldest);
+    QCOMPARE(calls[0], 0);
+    QCOMPARE(calls[1], calls[2]);  // one event or more came: each took every one once
 }
 
 // Qt's own main, not the game's set-up: that interns the atoms, and the first test counts
