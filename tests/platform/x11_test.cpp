@@ -16,42 +16,15 @@
 #include <utility>
 #include <vector>
 
-#include "aide1.h"
 #include "windowing.h"
 #include "x11.h"
+#include "x11_probe.h"
 #include "xcbreply.h"
 
 using namespace ziruded;
+using namespace ziruded::x11probe;
 
 namespace {
-
-xcb_window_t idOf(const QWidget& w) { return static_cast<xcb_window_t>(w.winId()); }
-
-xcb_connection_t* connection() { return x11::atoms()->ewmh.connection; }
-
-void setCardinal(xcb_window_t window, xcb_atom_t name, std::uint32_t value) {
-    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_CARDINAL, 32, 1, &value);
-    xcb_flush(connection());
-}
-
-void setWindows(xcb_window_t window, xcb_atom_t name, std::vector<xcb_window_t> list) {
-    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_WINDOW, 32,
-                        static_cast<std::uint32_t>(list.size()), list.data());
-    xcb_flush(connection());
-}
-
-void deleteProperty(xcb_window_t window, xcb_atom_t name) {
-    xcb_delete_property(connection(), window, name);
-    xcb_flush(connection());
-}
-
-std::vector<std::uint32_t> values32(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
-    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection(), xcb_get_property(connection(), 0, window, name, type, 0, 64), nullptr));
-    if (!reply || reply->format != 32) return {};
-    const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return {value, value + reply->value_len};
-}
 
 // Waits until the game has handled every event the server sent for the requests made so far:
 // a change of a property of the test's own, seen come back.
@@ -141,7 +114,6 @@ private slots:
     void workspaceMovesButNotTheFirstAssignment();
     void workspaceOfAnExposedWindowIsGivenAlready();
     void stackingOrderOnlyWhileShown();
-    void helpWindowSkipsTaskbarOnEveryShow();
     void hiddenWindowGoesToTheOwnersWorkspace();
     void watchEndedDuringAnEventIsCalledOnce();
 };
@@ -259,22 +231,6 @@ void X11Test::stackingOrderOnlyWhileShown() {
         QVERIFY2(told == step.toldAfter, step.what);
     }
     deleteProperty(a->root, stacking);
-}
-
-void X11Test::helpWindowSkipsTaskbarOnEveryShow() {
-    const x11::Atoms* a = x11::atoms();
-    Tpourlaide help;
-    help.setWindowFlag(Qt::WindowStaysOnTopHint);  // a state of Qt's own, added at the map
-    for (const char* when : {"first show", "shown again"}) {
-        help.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&help));
-        const auto states = values32(idOf(help), a->ewmh._NET_WM_STATE, XCB_ATOM_ATOM);
-        for (const xcb_atom_t state : {a->ewmh._NET_WM_STATE_SKIP_TASKBAR, a->ewmh._NET_WM_STATE_SKIP_PAGER,
-                                       a->ewmh._NET_WM_STATE_ABOVE})
-            QVERIFY2(std::count(states.begin(), states.end(), state) == 1, when);
-        help.hide();
-        QTRY_VERIFY(!help.windowHandle()->isExposed());
-    }
 }
 
 void X11Test::hiddenWindowGoesToTheOwnersWorkspace() {

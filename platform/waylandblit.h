@@ -31,13 +31,11 @@ class QWidget;
 
 namespace ziruded {
 
-class Picture;
-
 class WaylandBlit final : public Presenter {
 public:
-    // For PICTURE in its top-level window, shown natively on Wayland with whole device pixels per
+    // For AREA in its top-level window, shown natively on Wayland with whole device pixels per
     // pixel and no scaling of Qt's own on top of the compositor's: null anywhere else.
-    static std::unique_ptr<WaylandBlit> create(Picture& picture);
+    static std::unique_ptr<WaylandBlit> create(PlayArea& area);
     ~WaylandBlit() override;
 
     const char* name() const override { return "the Wayland sub-surface"; }
@@ -56,7 +54,7 @@ public:
 
 private:
     struct Buffer;
-    WaylandBlit(Picture& picture, wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale);
+    WaylandBlit(PlayArea& area, wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale);
     bool bind();
     // Marks CHANGED (logical) for the next frame.
     void note(const QRect& changed);
@@ -75,7 +73,7 @@ private:
     static void frameShown(void* blit, wl_callback* callback, std::uint32_t time);
     static const wl_callback_listener kFrameListener;
 
-    Picture& picture_;
+    PlayArea& area_;
     wl_display* display_;
     wl_surface* parent_;
     QPoint position_;  // in the parent surface's coordinates

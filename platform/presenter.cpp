@@ -4,7 +4,6 @@
 #include <QWidget>
 #include <QtMath>
 
-#include "picture.h"
 #include "screenlog.h"
 #include "waylandblit.h"
 #include "windowing.h"
@@ -12,15 +11,15 @@
 
 namespace ziruded {
 
-std::unique_ptr<Presenter> makePresenter(Picture& picture) {
+std::unique_ptr<Presenter> makePresenter(PlayArea& area) {
     if (qEnvironmentVariableIntValue("ZIRUDED_QT_PAINT") == 1) {
         qCInfo(screenLog, "Qt paints the play area: ZIRUDED_QT_PAINT=1");
         return nullptr;
     }
     std::unique_ptr<Presenter> presenter;
     switch (windowSystem()) {
-    case WindowSystem::X11: presenter = X11Blit::create(picture); break;
-    case WindowSystem::Wayland: presenter = WaylandBlit::create(picture); break;
+    case WindowSystem::X11: presenter = X11Blit::create(area); break;
+    case WindowSystem::Wayland: presenter = WaylandBlit::create(area); break;
     case WindowSystem::Other:
         qCInfo(screenLog, "Qt paints the play area: no direct path on this platform");
         return nullptr;

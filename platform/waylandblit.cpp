@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include "picture.h"
 #include "screenlog.h"
 #include "windowing.h"
 
@@ -114,25 +113,25 @@ struct WaylandBlit::Buffer {
     }
 };
 
-std::unique_ptr<WaylandBlit> WaylandBlit::create(Picture& picture) {
+std::unique_ptr<WaylandBlit> WaylandBlit::create(PlayArea& area) {
     QPlatformNativeInterface* native = nativeInterface();
-    QWindow* window = picture.window()->windowHandle();
+    QWindow* window = area.widget().window()->windowHandle();
     if (!native || !window) return refused(kPath, "no native Wayland window");
-    const int scale = compositorScale(&picture);
+    const int scale = compositorScale(&area.widget());
     if (!scale) return refused(kPath, "a fractional scale, or one of Qt's own");
-    if (picture.tile().format() != QImage::Format_RGB32) return refused(kPath, "the window's pixels are not 32-bit RGB");
+    if (area.tile().format() != QImage::Format_RGB32) return refused(kPath, "the window's pixels are not 32-bit RGB");
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
     wl_surface* parent = surfaceOf(window);
     if (!display || !parent) return refused(kPath, "Qt gave no display or surface");
     std::unique_ptr<WaylandBlit> blit(
-        new WaylandBlit(picture, display, parent, positionOnSurface(&picture), picture.size(), scale));
+        new WaylandBlit(area, display, parent, positionOnSurface(&area.widget()), area.widget().size(), scale));
     if (!blit->bind()) return refused(kPath, "the compositor offers no sub-surfaces or shared memory");
     return blit;
 }
 
-WaylandBlit::WaylandBlit(Picture& picture, wl_display* display, wl_surface* parent, QPoint position, QSize size,
+WaylandBlit::WaylandBlit(PlayArea& area, wl_display* display, wl_surface* parent, QPoint position, QSize size,
                          int scale)
-    : picture_(picture), display_(display), parent_(parent), position_(position), size_(size), scale_(scale) {}
+    : area_(area), display_(display), parent_(parent), position_(position), size_(size), scale_(scale) {}
 
 // Our objects answer on a queue of their own: Qt's thread reads their events, and we take them
 // when we next draw, so that Qt never calls back into the game.
@@ -177,10 +176,10 @@ WaylandBlit::~WaylandBlit() {
 
 std::optional<Presenter::Unfit> WaylandBlit::unfit() const {
     if (shown() && framePending()) return std::nullopt;
-    QWindow* window = picture_.window()->windowHandle();
+    QWindow* window = area_.widget().window()->windowHandle();
     if (!window || surfaceOf(window) != parent_) return Unfit{"the window has a new surface"};
-    if (compositorScale(&picture_) != scale_) return Unfit{"the window's scale changed"};
-    if (positionOnSurface(&picture_) != position_ || picture_.size() != size_)
+    if (compositorScale(&area_.widget()) != scale_) return Unfit{"the window's scale changed"};
+    if (positionOnSurface(&area_.widget()) != position_ || area_.widget().size() != size_)
         return Unfit{"the play area moved on the window"};
     return std::nullopt;
 }
@@ -192,8 +191,8 @@ bool WaylandBlit::show(QPoint /*from*/, const QRect& changed) {
         note(changed);
         return true;
     }
-    const QPointF origin = picture_.originInWindow();
-    if (picture_.controlAbove(touchedPixels(origin, picture_.rect(), picture_.tileRatio()), origin)) {
+    const QPointF origin = area_.originInWindow();
+    if (area_.controlAbove(touchedPixels(origin, area_.widget().rect(), area_.tileRatio()), origin)) {
         stepAside("a control lies over the play area");
         return false;
     }
@@ -219,7 +218,7 @@ void WaylandBlit::drawWaiting() {
 void WaylandBlit::stepAside(const char* why) {
     if (!shown()) return;
     qCInfo(screenLog, "the Wayland sub-surface steps aside: %s", why);
-    picture_.repaint();
+    area_.widget().repaint();
     hide();
 }
 
@@ -278,9 +277,9 @@ void WaylandBlit::frameShown(void* data, wl_callback* callback, std::uint32_t) {
 }
 
 const char* WaylandBlit::draw() {
-    const QImage& tile = picture_.tile();
+    const QImage& tile = area_.tile();
     if (tile.format() != QImage::Format_RGB32) return "the window's pixels are not 32-bit RGB";
-    const QPoint at = picture_.tileAt(QPointF(0, 0), picture_.place().topLeft()).topLeft();
+    const QPoint at = area_.tileAt(QPointF(0, 0), area_.place().topLeft()).topLeft();
     wl_display_dispatch_queue_pending(display_, queue_);  // the releases Qt's thread has read
     const char* why = nullptr;
     Buffer* buffer = freeBuffer(why);

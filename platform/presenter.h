@@ -12,11 +12,37 @@
 #include <memory>
 #include <optional>
 
+class QPainter;
 class QWidget;
 
 namespace ziruded {
 
-class Picture;
+// What a presenter reads of the play area it puts on screen, and asks of it: the play area's
+// widget. The tile and its places are in the window's device pixels.
+class PlayArea {
+public:
+    // The widget itself; Qt paints it where no presenter serves.
+    virtual QWidget& widget() = 0;
+    // The picture's rectangle, in the widget's coordinates.
+    virtual QRect place() const = 0;
+    // The place drawn in device pixels in the format of the window's pixels, for the pixel ratio
+    // of the screen the widget is on now: one tile for every path.
+    virtual const QImage& tile() = 0;
+    virtual qreal tileRatio() const = 0;
+    // The tile's device pixels for the place at TOPLEFT, ORIGIN being the widget's top-left
+    // corner in device pixels.
+    virtual QRect tileAt(QPointF origin, QPoint topLeft) const = 0;
+    // The widget's top-left corner in device pixels of its window.
+    virtual QPointF originInWindow() const = 0;
+    // Whether a control stacked above the picture touches DEVICE, device pixels of the window
+    // in which the widget's top-left corner is at ORIGIN.
+    virtual bool controlAbove(const QRect& device, QPointF origin) const = 0;
+    // Paints the whole play area with PAINTER, as a paint event does.
+    virtual void paintAll(QPainter& painter) = 0;
+
+protected:
+    ~PlayArea() = default;
+};
 
 class Presenter {
 public:
@@ -46,9 +72,9 @@ public:
     virtual void beforeExposure() {}
 };
 
-// The presenter for PICTURE on its window's platform as it is now, or null where Qt paints;
-// says which and why on the log. ZIRUDED_QT_PAINT=1 leaves all the painting to Qt.
-std::unique_ptr<Presenter> makePresenter(Picture& picture);
+// The presenter for AREA on its window's platform as it is now, or null where Qt paints; says
+// which and why on the log. ZIRUDED_QT_PAINT=1 leaves all the painting to Qt.
+std::unique_ptr<Presenter> makePresenter(PlayArea& area);
 
 // The format of WINDOW's pixels in Qt's image of it without the alpha channel, so that a tile
 // goes there as it is; plain opaque 32-bit pixels where that image is not there yet.
