@@ -54,6 +54,14 @@ QRect whollyInside(QPointF origin, const QRect& r, qreal ratio) {
             QPoint(qFloor(device.right()) - 1, qFloor(device.bottom()) - 1)};
 }
 
+QList<QWidget*> widgetsAbove(const QWidget& widget) {
+    QList<QWidget*> above;
+    const QObjectList& siblings = widget.parentWidget()->children();  // in stacking order, bottom first
+    for (qsizetype i = siblings.indexOf(&widget) + 1; i < siblings.size(); ++i)
+        if (siblings[i]->isWidgetType()) above.append(static_cast<QWidget*>(siblings[i]));
+    return above;
+}
+
 std::nullptr_t refused(const char* path, const char* why) {
     qCInfo(screenLog, "Qt paints the play area, no %s: %s", path, why);
     return nullptr;

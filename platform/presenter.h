@@ -5,6 +5,7 @@
 // wherever none serves, and whatever a presenter declines.
 
 #include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -88,6 +89,9 @@ QRectF toDevice(QPointF origin, const QRect& r, qreal ratio);
 QRect touchedPixels(QPointF origin, const QRect& r, qreal ratio);
 // The device pixels wholly inside a rectangle of logical pixels at ORIGIN, at RATIO.
 QRect whollyInside(QPointF origin, const QRect& r, qreal ratio);
+
+// The widgets stacked above WIDGET among its siblings, bottom first.
+QList<QWidget*> widgetsAbove(const QWidget& widget);
 
 // Says on the log why Qt paints the play area, PATH not being made; null, for the caller to return.
 std::nullptr_t refused(const char* path, const char* why);

@@ -2,9 +2,8 @@
 
 #include <QPixmap>
 #include <QWidget>
-#include <memory>
 
-#include "presenter.h"
+#include "output.h"
 
 class QPainter;
 
@@ -40,7 +39,7 @@ public:
     void beforeExposure();
 
     // The presenter in use, if any.
-    const Presenter* presenter() const { return presenter_.get(); }
+    const Presenter* presenter() const { return output_.presenter(); }
 
     // For the presenters (PlayArea).
     QWidget& widget() override { return *this; }
@@ -63,31 +62,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    // A control moved or shown over the play area takes it from the presenter; a new native
-    // window takes the presenter away.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadFor(qreal ratio);
     // Paints `region` of the widget: white, and the tile where it is.
     void paint(QPainter& painter, const QRegion& region);
-    // The presenter for the window as it is now, made if it can be; null where Qt paints.
-    Presenter* presenterNow();
-    // How a presenter goes: AGAIN, the next move may make one again; FOR_GOOD, not for this
-    // window and tile; WITH_SURFACE, the window's surface went, and what it drew with it.
-    enum class Drop { Again, ForGood, WithSurface };
-    // Hands the play area back to Qt, saying why.
-    void dropPresenter(const char* why, Drop drop);
-    // The widgets stacked above the picture, bottom first.
-    QWidgetList controlsAbove() const;
 
     QString file_;
     QPixmap pixmap_;
     QImage tile_;
     qreal tileRatio_ = 1;
-    std::unique_ptr<Presenter> presenter_;
-    qint64 triedFor_ = 0;  // the tile a presenter was last made or tried for, on this native window
+    PlayAreaOutput output_;
     QRect place_;
     bool pressed_ = false;
     bool pairedWithPlayArea_ = false;
