@@ -3,6 +3,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
@@ -22,17 +23,6 @@ namespace {
 
 constexpr std::string_view kWmState = "WM_STATE";
 constexpr std::string_view kMotifWmHints = "_MOTIF_WM_HINTS";
-
-// The requests sent and, once read, their answers; for one connection.
-struct AtomCache {
-    xcb_connection_t* connection = nullptr;
-    xcb_intern_atom_cookie_t* ewmhCookies = nullptr;  // pending; freed by libxcb-ewmh on reading
-    std::array<xcb_intern_atom_cookie_t, 2> ownCookies{};
-    std::unique_ptr<Atoms> atoms;
-    bool read = false;
-};
-
-AtomCache cache;
 
 xcb_intern_atom_cookie_t intern(xcb_connection_t* connection, std::string_view name) {
     return xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
@@ -55,60 +45,108 @@ int gameScreen(const xcb_ewmh_connection_t& ewmh) {
     return screen >= 0 && screen < ewmh.nb_screens ? screen : 0;
 }
 
-void forget() {
-    if (cache.atoms) xcb_ewmh_connection_wipe(&cache.atoms->ewmh);
-    std::free(cache.ewmhCookies);  // a batch never read: its answers go with the connection
-    cache = AtomCache{};
-}
-
-// The cache goes with the application that owns the connection.
-void forgetWithApplication() {
-    auto* sentinel = new QObject(QCoreApplication::instance());
-    QObject::connect(sentinel, &QObject::destroyed, [] { forget(); });
-}
-
 class EventWatch;
 
-// The one native filter: hands each of the server's events to the watches.
-class EventRoute final : public QObject, public QAbstractNativeEventFilter {
+// The game's line to the X server, for one application, whose child it is: the connection, the
+// atoms and the one native filter that hands each of the server's events to the watches.
+class Line final : public QObject, public QAbstractNativeEventFilter {
 public:
-    explicit EventRoute(QObject* parent) : QObject(parent) { QCoreApplication::instance()->installNativeEventFilter(this); }
-    ~EventRoute() override { route = nullptr; }
+    Line(QCoreApplication* app, xcb_connection_t* connection) : QObject(app), connection_(connection) {}
+    ~Line() override {
+        if (atoms_) xcb_ewmh_connection_wipe(&atoms_->ewmh);
+        std::free(ewmhCookies_);  // a batch never read: its answers go with the connection
+    }
+
+    // The application's line, made at the first call; null when not on X11.
+    static Line* now();
+
+    void internAtoms();
+    Atoms* atoms();
+
+    void add(EventWatch* watch);
+    void remove(EventWatch* watch) { watches_.erase(std::find(watches_.begin(), watches_.end(), watch)); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override;
 
-    static inline EventRoute* route = nullptr;
-    std::vector<EventWatch*> watches;
+private:
+    xcb_connection_t* connection_;
+    xcb_intern_atom_cookie_t* ewmhCookies_ = nullptr;  // pending; freed by libxcb-ewmh on reading
+    std::array<xcb_intern_atom_cookie_t, 2> ownCookies_{};
+    std::unique_ptr<Atoms> atoms_;
+    bool sent_ = false;
+    bool read_ = false;
+    bool filtering_ = false;  // the native filter installed, at the first watch
+    std::vector<EventWatch*> watches_;
 };
 
-// Hands the server's events to ON_EVENT; lives as long as its parent.
+// Hands the server's events to ON_EVENT; lives as long as its parent, or the line.
 class EventWatch final : public QObject {
 public:
-    EventWatch(QObject* parent, OnEvent onEvent) : QObject(parent), onEvent_(std::move(onEvent)) {
-        if (!EventRoute::route) EventRoute::route = new EventRoute(QCoreApplication::instance());
-        EventRoute::route->watches.push_back(this);
+    EventWatch(QObject* parent, Line* line, OnEvent onEvent) : QObject(parent), line_(line), onEvent_(std::move(onEvent)) {
+        line->add(this);
     }
     ~EventWatch() override {
-        if (!EventRoute::route) return;
-        auto& watches = EventRoute::route->watches;
-        watches.erase(std::find(watches.begin(), watches.end(), this));
+        if (line_) line_->remove(this);
     }
 
     bool take(const xcb_generic_event_t& event) const { return onEvent_(event); }
 
 private:
+    QPointer<Line> line_;
     OnEvent onEvent_;
 };
 
-bool EventRoute::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
+Line* Line::now() {
+    xcb_connection_t* c = connection();
+    if (!c) return nullptr;
+    QCoreApplication* app = QCoreApplication::instance();
+    for (QObject* child : app->children())
+        if (auto* line = dynamic_cast<Line*>(child)) return line;
+    return new Line(app, c);
+}
+
+void Line::internAtoms() {
+    if (std::exchange(sent_, true)) return;
+    atoms_ = std::make_unique<Atoms>();
+    ewmhCookies_ = xcb_ewmh_init_atoms(connection_, &atoms_->ewmh);
+    ownCookies_ = {intern(connection_, kWmState), intern(connection_, kMotifWmHints)};
+    xcb_flush(connection_);
+}
+
+Atoms* Line::atoms() {
+    internAtoms();
+    if (std::exchange(read_, true)) return atoms_.get();
+    Atoms& a = *atoms_;
+    // Every answer is read, even after a failure: none is left pending.
+    const bool ewmhIn = xcb_ewmh_init_atoms_replies(&a.ewmh, std::exchange(ewmhCookies_, nullptr), nullptr);
+    a.wmState = atomOf(connection_, ownCookies_[0]);
+    a.motifWmHints = atomOf(connection_, ownCookies_[1]);
+    if (!ewmhIn || a.wmState == XCB_ATOM_NONE || a.motifWmHints == XCB_ATOM_NONE) {
+        qCInfo(screenLog, "the window manager is not asked anything: the X server did not name %s",
+               !ewmhIn ? "the EWMH atoms" : "WM_STATE or _MOTIF_WM_HINTS");
+        if (ewmhIn) xcb_ewmh_connection_wipe(&a.ewmh);
+        atoms_.reset();
+        return nullptr;
+    }
+    a.screen = gameScreen(a.ewmh);
+    a.root = a.ewmh.screens[a.screen]->root;
+    return atoms_.get();
+}
+
+void Line::add(EventWatch* watch) {
+    if (!std::exchange(filtering_, true)) QCoreApplication::instance()->installNativeEventFilter(this);
+    watches_.push_back(watch);
+}
+
+bool Line::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto& event = *static_cast<const xcb_generic_event_t*>(message);
     // The latest first, as Qt calls its filters, until one keeps the event: the help window's
     // workspace watch relies on the stacking order that its later stacking watch reads first.
     // From a copy, each still there asked once: a watch may end others meanwhile.
-    const QVarLengthArray<EventWatch*, 16> now(watches.rbegin(), watches.rend());
+    const QVarLengthArray<EventWatch*, 16> now(watches_.rbegin(), watches_.rend());
     for (EventWatch* watch : now)
-        if (std::find(watches.begin(), watches.end(), watch) != watches.end() && watch->take(event)) return true;
+        if (std::find(watches_.begin(), watches_.end(), watch) != watches_.end() && watch->take(event)) return true;
     return false;
 }
 
@@ -121,39 +159,16 @@ xcb_connection_t* connection() {
 }
 
 void internAtoms() {
-    xcb_connection_t* c = connection();
-    if (!c) return;
-    if (cache.connection == c) return;  // sent already
-    forget();
-    cache.connection = c;
-    cache.atoms = std::make_unique<Atoms>();
-    cache.ewmhCookies = xcb_ewmh_init_atoms(c, &cache.atoms->ewmh);
-    cache.ownCookies = {intern(c, kWmState), intern(c, kMotifWmHints)};
-    xcb_flush(c);
-    forgetWithApplication();
+    if (Line* line = Line::now()) line->internAtoms();
 }
 
 Atoms* atoms() {
-    internAtoms();
-    if (!cache.connection || cache.read) return cache.atoms.get();
-    cache.read = true;
-    Atoms& a = *cache.atoms;
-    // Every answer is read, even after a failure: none is left pending.
-    const bool ewmhIn = xcb_ewmh_init_atoms_replies(&a.ewmh, std::exchange(cache.ewmhCookies, nullptr), nullptr);
-    a.wmState = atomOf(cache.connection, cache.ownCookies[0]);
-    a.motifWmHints = atomOf(cache.connection, cache.ownCookies[1]);
-    if (!ewmhIn || a.wmState == XCB_ATOM_NONE || a.motifWmHints == XCB_ATOM_NONE) {
-        qCInfo(screenLog, "the window manager is not asked anything: the X server did not name %s",
-               !ewmhIn ? "the EWMH atoms" : "WM_STATE or _MOTIF_WM_HINTS");
-        if (ewmhIn) xcb_ewmh_connection_wipe(&a.ewmh);
-        cache.atoms.reset();
-        return nullptr;
-    }
-    a.screen = gameScreen(a.ewmh);
-    a.root = a.ewmh.screens[a.screen]->root;
-    return cache.atoms.get();
+    Line* line = Line::now();
+    return line ? line->atoms() : nullptr;
 }
 
-void watchEvents(QObject* owner, OnEvent onEvent) { new EventWatch(owner, std::move(onEvent)); }
+void watchEvents(QObject* owner, OnEvent onEvent) {
+    if (Line* line = Line::now()) new EventWatch(owner, line, std::move(onEvent));
+}
 
 }  // namespace ziruded::x11

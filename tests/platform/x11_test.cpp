@@ -37,7 +37,8 @@ public:
         mark_ = reply->atom;
         x11::watchEvents(owner, [this](const xcb_generic_event_t& event) {
             const auto* change = x11::asPropertyNotify(event);
-            if (change && change->atom == mark_) ++seen_;
+            // A new value only: a window of an earlier test, destroyed, tells its mark's deletion.
+            if (change && change->atom == mark_ && change->state == XCB_PROPERTY_NEW_VALUE) ++seen_;
             return false;
         });
     }
