@@ -5,13 +5,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QWindow>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "presenter.h"
-#include "screenlog.h"
 
 namespace ziruded {
 
@@ -22,7 +20,7 @@ QPixmap readBuiltInImage(const QString& file, const char* format) {
 }
 
 Picture::Picture(QWidget* parent, const QRect& area, const QRect& place, const QString& file)
-    : QWidget(parent), file_(file), place_(place) {
+    : QWidget(parent), file_(file), output_(*this), place_(place) {
     setGeometry(area);
     setAttribute(Qt::WA_OpaquePaintEvent);  // paints every pixel: nothing behind needs repainting
     loadFor(devicePixelRatioF());
@@ -54,7 +52,7 @@ const QImage& Picture::tile() {
 }
 
 QRect Picture::tileAt(QPointF origin, QPoint topLeft) const {
-    const QPointF corner = origin + QPointF(topLeft) * tileRatio_;
+    const QPointF corner = toDevice(origin, topLeft, tileRatio_);
     return {QPoint(qRound(corner.x()), qRound(corner.y())), tile_.size()};
 }
 
@@ -85,9 +83,7 @@ void Picture::moveTo(QPoint topLeft) {
     // A pixel more around at a fractional ratio: the tile may reach past the place's device edges.
     const int margin = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
     const QRect changed = (before | place_).adjusted(-margin, -margin, margin, margin) & rect();
-    Presenter* presenter = presenterNow();
-    if (!presenter || !presenter->show(before.topLeft(), changed))
-        repaint(changed);  // Qt paints the controls above it too
+    if (!output_.show(before.topLeft(), changed)) repaint(changed);  // Qt paints the controls above it too
     if (QAccessible::isActive()) {  // as a moved widget would tell screen readers
         QAccessibleEvent moved(this, QAccessible::LocationChanged);
         QAccessible::updateAccessibility(&moved);
@@ -95,79 +91,14 @@ void Picture::moveTo(QPoint topLeft) {
 }
 
 bool Picture::controlAbove(const QRect& device, QPointF origin) const {
-    const QObjectList& siblings = parentWidget()->children();  // in stacking order, bottom first
-    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
-        if (!siblings[i]->isWidgetType()) continue;
-        const auto* control = static_cast<const QWidget*>(siblings[i]);
-        if (!control->isVisible()) continue;
-        if (touchedPixels(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device)) return true;
-    }
-    return false;
+    const QWidgetList above = widgetsAbove(*this);
+    return std::any_of(above.cbegin(), above.cend(), [&](const QWidget* control) {
+        return control->isVisible() &&
+               touchedPixels(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device);
+    });
 }
 
-Presenter* Picture::presenterNow() {
-    const QWindow* handle = window()->windowHandle();
-    if (!handle || !handle->isExposed()) return nullptr;
-    const qint64 tileNow = tile().cacheKey();
-    if (presenter_) {
-        if (triedFor_ != tileNow) {
-            dropPresenter("the device pixel ratio or the pixel format changed", false);
-        } else if (const auto unfit = presenter_->unfit()) {
-            dropPresenter(unfit->why, unfit->forGood);
-            if (unfit->forGood) return nullptr;
-        } else {
-            return presenter_.get();
-        }
-    }
-    if (triedFor_ == tileNow) return nullptr;  // none serves this window with this tile
-    triedFor_ = tileNow;
-    presenter_ = makePresenter(*this);
-    if (!presenter_) return nullptr;
-    window()->installEventFilter(this);  // for a new native window
-    const QObjectList& siblings = parentWidget()->children();  // for a control coming over it
-    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i)
-        if (siblings[i]->isWidgetType()) siblings[i]->installEventFilter(this);
-    return presenter_.get();
-}
-
-void Picture::dropPresenter(const char* why, bool forGood) {
-    qCInfo(screenLog, "%s %s: %s", presenter_->name(), forGood ? "gives up" : "goes", why);
-    presenter_->stepAside(why);
-    presenter_.reset();
-    update();  // Qt's image of the play area may lag what the presenter drew, or the screen show anything
-    if (!forGood) triedFor_ = 0;
-}
-
-bool Picture::eventFilter(QObject* watched, QEvent* event) {
-    if (!presenter_) return false;
-    const QEvent::Type type = event->type();
-    if (watched == window()) {
-        // Qt made the window's native window again, or took it away: the presenter was for the old one.
-        if (type == QEvent::WinIdChange) {
-            qCInfo(screenLog, "%s goes with its native window", presenter_->name());
-            presenter_.reset();
-            triedFor_ = 0;
-        }
-    } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) &&
-               static_cast<QWidget*>(watched)->geometry().intersects(geometry())) {
-        presenter_->stepAside("a control came over the play area");
-    }
-    return false;
-}
-
-void Picture::hideEvent(QHideEvent* event) {
-    // Minimised (a hide from the window system), the window keeps its native window and surface;
-    // hidden by the program, Qt may make its surface anew when it shows again.
-    if (event->spontaneous() || !presenter_) return;
-    qCInfo(screenLog, "%s goes: the window is hidden", presenter_->name());
-    presenter_.reset();
-    triedFor_ = 0;
-    update();  // Qt's image of the play area may lag what the presenter drew
-}
-
-void Picture::beforeExposure() {
-    if (presenter_) presenter_->beforeExposure();
-}
+void Picture::beforeExposure() { output_.beforeExposure(); }
 
 void Picture::paintAll(QPainter& painter) { paint(painter, QRegion(rect())); }
 

@@ -2,13 +2,12 @@
 
 #include <QPixmap>
 #include <QWidget>
-#include <memory>
+
+#include "output.h"
 
 class QPainter;
 
 namespace ziruded {
-
-class Presenter;
 
 // Reads an image of a format that Qt reads itself (BMP, PNG) without loading any image
 // plugin: told the format only, Qt still loads every plugin to ask it about the format.
@@ -20,7 +19,7 @@ QPixmap readBuiltInImage(const QString& file, const char* format);
 // The widget covers the play area and does not move: moving the picture repaints just the
 // pixels that change, without Qt's repaint of a moved widget.
 // Emits clicked() for a left press and a release inside the picture.
-class Picture : public QWidget {
+class Picture : public QWidget, public PlayArea {
     Q_OBJECT
 public:
     // `area` is the widget's geometry, `place` the picture's rectangle in it. `file` is a
@@ -29,8 +28,7 @@ public:
     Picture(QWidget* parent, const QRect& area, const QRect& place, const QString& file);
     ~Picture() override;
 
-    // The picture's rectangle, in the widget's coordinates.
-    QRect place() const { return place_; }
+    QRect place() const override { return place_; }
 
     // Moves the picture and puts the move on screen: through the window's presenter where one
     // serves (on Wayland with the compositor's next frame), otherwise, or with a control over the
@@ -41,22 +39,16 @@ public:
     void beforeExposure();
 
     // The presenter in use, if any.
-    const Presenter* presenter() const { return presenter_.get(); }
+    const Presenter* presenter() const { return output_.presenter(); }
 
-    // For the presenters. The place drawn in device pixels in the format of the window's pixels,
-    // for the pixel ratio of the screen the widget is on now: one tile for every path.
-    const QImage& tile();
-    qreal tileRatio() const { return tileRatio_; }
-    // The tile's device pixels for the place at TOPLEFT, ORIGIN being the widget's top-left
-    // corner in device pixels.
-    QRect tileAt(QPointF origin, QPoint topLeft) const;
-    // The widget's top-left corner in device pixels of its window.
-    QPointF originInWindow() const;
-    // Whether a control stacked above the picture touches DEVICE, device pixels of the window
-    // in which the widget's top-left corner is at ORIGIN.
-    bool controlAbove(const QRect& device, QPointF origin) const;
-    // Paints the whole play area with PAINTER, as a paint event does.
-    void paintAll(QPainter& painter);
+    // For the presenters (PlayArea).
+    QWidget& widget() override { return *this; }
+    const QImage& tile() override;
+    qreal tileRatio() const override { return tileRatio_; }
+    QRect tileAt(QPointF origin, QPoint topLeft) const override;
+    QPointF originInWindow() const override;
+    bool controlAbove(const QRect& device, QPointF origin) const override;
+    void paintAll(QPainter& painter) override;
 
     // Qt pairs double clicks across a whole window; the game counts a double click only
     // when its first press was on the play area itself. Set before each press arrives.
@@ -70,27 +62,17 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    // A control moved or shown over the play area takes it from the presenter; a new native
-    // window takes the presenter away.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void loadFor(qreal ratio);
     // Paints `region` of the widget: white, and the tile where it is.
     void paint(QPainter& painter, const QRegion& region);
-    // The presenter for the window as it is now, made if it can be; null where Qt paints.
-    Presenter* presenterNow();
-    // Hands the play area back to Qt, saying why; the next move may make a presenter again
-    // unless FOR_GOOD.
-    void dropPresenter(const char* why, bool forGood);
 
     QString file_;
     QPixmap pixmap_;
     QImage tile_;
     qreal tileRatio_ = 1;
-    std::unique_ptr<Presenter> presenter_;
-    qint64 triedFor_ = 0;  // the tile a presenter was last made or tried for, on this native window
+    PlayAreaOutput output_;
     QRect place_;
     bool pressed_ = false;
     bool pairedWithPlayArea_ = false;

@@ -281,25 +281,35 @@ void Tvimbals::AideClick() {
 }
 
 bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
-    if (placingFrame_ && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) &&
-        watched == static_cast<QObject*>(windowHandle()))
-        placingFrame_ = false;  // the game has begun where the window is
-    if (event->type() == QEvent::MouseButtonPress) {
-        // Every press reaches its window once as a press (a double click's second press is
-        // then sent again as a double click), before any widget sees it: note where it lands.
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QWidget* target =
-            watched == static_cast<QObject*>(windowHandle()) ? childAt(mapFromGlobal(mouse->globalPosition().toPoint())) : nullptr;
-        Image1->setPairedWithPlayArea(lastPressOnPlayArea_);
-        lastPressOnPlayArea_ = target == ClientArea || target == Image1;
-    }
-    if (event->type() == QEvent::Expose && watched == static_cast<QObject*>(windowHandle())) {
-        followExposure();
-        // After the moves that showing again brings, before Qt shows the window from its image.
-        Image1->beforeExposure();
-        if (placingFrame_) centreFrame();
+    const bool ownWindow = watched == static_cast<QObject*>(windowHandle());
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        notePress(static_cast<const QMouseEvent&>(*event), ownWindow);
+        [[fallthrough]];
+    case QEvent::KeyPress:
+        if (ownWindow) placingFrame_ = false;  // the game has begun where the window is
+        break;
+    case QEvent::Expose:
+        if (ownWindow) aboutToBeShown();
+        break;
+    default: break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Tvimbals::notePress(const QMouseEvent& press, bool onThisWindow) {
+    // Every press reaches its window once as a press (a double click's second press is then sent
+    // again as a double click), before any widget sees it: note where it lands.
+    const QWidget* target = onThisWindow ? childAt(mapFromGlobal(press.globalPosition().toPoint())) : nullptr;
+    Image1->setPairedWithPlayArea(lastPressOnPlayArea_);
+    lastPressOnPlayArea_ = target == ClientArea || target == Image1;
+}
+
+void Tvimbals::aboutToBeShown() {
+    followExposure();
+    // After the moves that showing again brings, before Qt shows the window from its image.
+    Image1->beforeExposure();
+    if (placingFrame_) centreFrame();
 }
 
 bool Tvimbals::event(QEvent* event) {

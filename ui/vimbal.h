@@ -11,6 +11,7 @@
 class QAction;
 class QLabel;
 class QMenuBar;
+class QMouseEvent;
 class QPlainTextEdit;
 class QTimer;
 
@@ -100,6 +101,13 @@ private:
     void armTimer();
     // Whether this window is in sight: exposed and not minimised; runs the ticks due when it shows again.
     void followExposure();
+    // The event filter's jobs besides the frame's placement.
+    // Pairs double clicks: notes whether PRESS, on this window or another of the game's, lands
+    // on the play area.
+    void notePress(const QMouseEvent& press, bool onThisWindow);
+    // This window is about to be shown from Qt's image of it: the board, the play area and the
+    // frame's place first.
+    void aboutToBeShown();
 
     Board board_;
     Clock clock_;

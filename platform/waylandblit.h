@@ -31,13 +31,11 @@ class QWidget;
 
 namespace ziruded {
 
-class Picture;
-
 class WaylandBlit final : public Presenter {
 public:
-    // For PICTURE in its top-level window, shown natively on Wayland with whole device pixels per
+    // For AREA in its top-level window, shown natively on Wayland with whole device pixels per
     // pixel and no scaling of Qt's own on top of the compositor's: null anywhere else.
-    static std::unique_ptr<WaylandBlit> create(Picture& picture);
+    static std::unique_ptr<WaylandBlit> create(PlayArea& area);
     ~WaylandBlit() override;
 
     const char* name() const override { return "the Wayland sub-surface"; }
@@ -56,25 +54,26 @@ public:
 
 private:
     struct Buffer;
-    WaylandBlit(Picture& picture, wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale);
+    WaylandBlit(PlayArea& area, wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale);
     bool bind();
     // Marks CHANGED (logical) for the next frame.
     void note(const QRect& changed);
     // Whether the last frame given is not shown yet: the next waits for it.
     bool framePending() const { return frame_ != nullptr; }
     // Repaints what a free buffer lacks, white with the tile where it is now, and gives it to the
-    // compositor as the next frame; false when no buffer is free. Until the window's surface next
-    // commits, the compositor does not show a new sub-surface.
-    bool draw();
+    // compositor as the next frame; says why not when it cannot, null when drawn. Until the
+    // window's surface next commits, the compositor does not show a new sub-surface.
+    const char* draw();
     // The frame that waits, once the compositor has shown the last one.
     void drawWaiting();
     // Takes the sub-surface off the screen: what lies under it shows again.
     void hide();
-    Buffer* freeBuffer();
+    // A buffer the compositor does not hold, made if there is room; null, saying WHY, when none.
+    Buffer* freeBuffer(const char*& why);
     static void frameShown(void* blit, wl_callback* callback, std::uint32_t time);
     static const wl_callback_listener kFrameListener;
 
-    Picture& picture_;
+    PlayArea& area_;
     wl_display* display_;
     wl_surface* parent_;
     QPoint position_;  // in the parent surface's coordinates

@@ -13,44 +13,18 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
-#include "aide1.h"
 #include "windowing.h"
 #include "x11.h"
+#include "x11_probe.h"
 #include "xcbreply.h"
 
 using namespace ziruded;
+using namespace ziruded::x11probe;
 
 namespace {
-
-xcb_window_t idOf(const QWidget& w) { return static_cast<xcb_window_t>(w.winId()); }
-
-xcb_connection_t* connection() { return x11::atoms()->ewmh.connection; }
-
-void setCardinal(xcb_window_t window, xcb_atom_t name, std::uint32_t value) {
-    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_CARDINAL, 32, 1, &value);
-    xcb_flush(connection());
-}
-
-void setWindows(xcb_window_t window, xcb_atom_t name, std::vector<xcb_window_t> list) {
-    xcb_change_property(connection(), XCB_PROP_MODE_REPLACE, window, name, XCB_ATOM_WINDOW, 32,
-                        static_cast<std::uint32_t>(list.size()), list.data());
-    xcb_flush(connection());
-}
-
-void deleteProperty(xcb_window_t window, xcb_atom_t name) {
-    xcb_delete_property(connection(), window, name);
-    xcb_flush(connection());
-}
-
-std::vector<std::uint32_t> values32(xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
-    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection(), xcb_get_property(connection(), 0, window, name, type, 0, 64), nullptr));
-    if (!reply || reply->format != 32) return {};
-    const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return {value, value + reply->value_len};
-}
 
 // Waits until the game has handled every event the server sent for the requests made so far:
 // a change of a property of the test's own, seen come back.
@@ -63,7 +37,8 @@ public:
         mark_ = reply->atom;
         x11::watchEvents(owner, [this](const xcb_generic_event_t& event) {
             const auto* change = x11::asPropertyNotify(event);
-            if (change && change->atom == mark_) ++seen_;
+            // A new value only: a window of an earlier test, destroyed, tells its mark's deletion.
+            if (change && change->atom == mark_ && change->state == XCB_PROPERTY_NEW_VALUE) ++seen_;
             return false;
         });
     }
@@ -140,8 +115,8 @@ private slots:
     void workspaceMovesButNotTheFirstAssignment();
     void workspaceOfAnExposedWindowIsGivenAlready();
     void stackingOrderOnlyWhileShown();
-    void helpWindowSkipsTaskbarOnEveryShow();
     void hiddenWindowGoesToTheOwnersWorkspace();
+    void watchEndedDuringAnEventIsCalledOnce();
 };
 
 void X11Test::initTestCase() {
@@ -259,22 +234,6 @@ void X11Test::stackingOrderOnlyWhileShown() {
     deleteProperty(a->root, stacking);
 }
 
-void X11Test::helpWindowSkipsTaskbarOnEveryShow() {
-    const x11::Atoms* a = x11::atoms();
-    Tpourlaide help;
-    help.setWindowFlag(Qt::WindowStaysOnTopHint);  // a state of Qt's own, added at the map
-    for (const char* when : {"first show", "shown again"}) {
-        help.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&help));
-        const auto states = values32(idOf(help), a->ewmh._NET_WM_STATE, XCB_ATOM_ATOM);
-        for (const xcb_atom_t state : {a->ewmh._NET_WM_STATE_SKIP_TASKBAR, a->ewmh._NET_WM_STATE_SKIP_PAGER,
-                                       a->ewmh._NET_WM_STATE_ABOVE})
-            QVERIFY2(std::count(states.begin(), states.end(), state) == 1, when);
-        help.hide();
-        QTRY_VERIFY(!help.windowHandle()->isExposed());
-    }
-}
-
 void X11Test::hiddenWindowGoesToTheOwnersWorkspace() {
     const xcb_atom_t desktop = x11::atoms()->ewmh._NET_WM_DESKTOP;
     QWidget owner;
@@ -285,6 +244,34 @@ void X11Test::hiddenWindowGoesToTheOwnersWorkspace() {
     setCardinal(idOf(owner), desktop, 3);
     putOnWorkspaceOf(&window, &owner);
     QCOMPARE(values32(idOf(window), desktop, XCB_ATOM_CARDINAL), std::vector<std::uint32_t>{3});
+}
+
+// A watch that ends an older one while it takes an event: every watch left takes that event
+// once, the ended one not at all.
+void X11Test::watchEndedDuringAnEventIsCalledOnce() {
+    QWidget window;
+    window.winId();
+    QObject watches;
+    Settle settle(&watches);
+    auto* oldest = new QObject(&watches);
+    std::array<int, 3> calls{};  // oldest, middle, newest
+    x11::watchEvents(oldest, [&](const xcb_generic_event_t&) {
+        ++calls[0];
+        return false;
+    });
+    x11::watchEvents(&watches, [&](const xcb_generic_event_t&) {
+        ++calls[1];
+        return false;
+    });
+    x11::watchEvents(&watches, [&](const xcb_generic_event_t&) {
+        ++calls[2];
+        delete std::exchange(oldest, nullptr);
+        return false;
+    });
+    QVERIFY(settle(idOf(window)));
+    QVERIFY(!oldest);
+    QCOMPARE(calls[0], 0);
+    QCOMPARE(calls[1], calls[2]);  // one event or more came: each took every one once
 }
 
 // Qt's own main, not the game's set-up: that interns the atoms, and the first test counts

@@ -63,10 +63,25 @@ WindowSystem windowSystem() {
     return WindowSystem::Other;
 }
 
-bool gamePlacesWindows() { return windowSystem() != WindowSystem::Wayland; }
-bool gameStacksWindows() { return windowSystem() != WindowSystem::Wayland; }
-bool gameActivatesWindows() { return windowSystem() != WindowSystem::Wayland; }
-bool gameToldOfMinimise() { return windowSystem() != WindowSystem::Wayland; }
+namespace {
+
+// What each window system lets the game do, in one place.
+struct Rights {
+    bool places, stacks, activates, toldOfMinimise;
+};
+
+Rights rights() {
+    constexpr Rights kAll{true, true, true, true};
+    constexpr Rights kCompositorDecides{false, false, false, false};  // Wayland
+    return windowSystem() == WindowSystem::Wayland ? kCompositorDecides : kAll;
+}
+
+}  // namespace
+
+bool gamePlacesWindows() { return rights().places; }
+bool gameStacksWindows() { return rights().stacks; }
+bool gameActivatesWindows() { return rights().activates; }
+bool gameToldOfMinimise() { return rights().toldOfMinimise; }
 
 void askWindowManagerEarly() { x11::internAtoms(); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's line to the X server: Qt's connection, the atoms it asks the window manager with,
-// interned once in one batch, and the events the server sends. X11 only: elsewhere
-// connection() and atoms() are null and nothing is sent.
+// interned once in one batch, and the events the server sends, all held by one object that goes
+// with the application. X11 only: elsewhere connection() and atoms() are null and nothing is sent.
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_ewmh.h>
@@ -35,7 +35,7 @@ Atoms* atoms();
 
 // Hands each event the server sends to ON_EVENT until OWNER ends; ON_EVENT keeps the event from
 // Qt, and from the watches made before it, by returning true. Every watch goes through one
-// native filter, the latest first.
+// native filter, the latest first. Nothing when not on X11.
 using OnEvent = std::function<bool(const xcb_generic_event_t&)>;
 void watchEvents(QObject* owner, OnEvent onEvent);
 

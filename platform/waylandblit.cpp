@@ -11,7 +11,6 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include "picture.h"
 #include "screenlog.h"
 #include "windowing.h"
 
@@ -52,62 +51,13 @@ int compositorScale(const QWidget* widget) {
     return qRound(scale);
 }
 
-}  // namespace
-
-struct WaylandBlit::Buffer {
-    wl_buffer* buffer = nullptr;
-    void* data = MAP_FAILED;
-    std::size_t bytes = 0;
-    QImage image;
-    QRect stale;  // bounds the logical pixels changed since this buffer was last given
-    bool busy = false;
-
-    ~Buffer() {
-        if (buffer) wl_buffer_destroy(buffer);
-        if (data != MAP_FAILED) munmap(data, bytes);
-    }
-};
-
-namespace {
+constexpr const char* kPath = "Wayland sub-surface";  // in the log's "no Wayland sub-surface: why"
 
 // The compositor is done with a buffer: it may be drawn on again.
 const wl_buffer_listener kBufferListener{
     .release = [](void* busy, wl_buffer*) { *static_cast<bool*>(busy) = false; },
 };
 
-}  // namespace
-
-namespace {
-
-// Says why the sub-surface is not made; null, for the caller to return.
-std::nullptr_t refused(const char* why) {
-    qCInfo(screenLog, "Qt paints the play area, no Wayland sub-surface: %s", why);
-    return nullptr;
-}
-
-}  // namespace
-
-std::unique_ptr<WaylandBlit> WaylandBlit::create(Picture& picture) {
-    QPlatformNativeInterface* native = nativeInterface();
-    QWindow* window = picture.window()->windowHandle();
-    if (!native || !window) return refused("no native Wayland window");
-    const int scale = compositorScale(&picture);
-    if (!scale) return refused("a fractional scale, or one of Qt's own");
-    if (picture.tile().format() != QImage::Format_RGB32) return refused("the window's pixels are not 32-bit RGB");
-    auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
-    wl_surface* parent = surfaceOf(window);
-    if (!display || !parent) return refused("Qt gave no display or surface");
-    std::unique_ptr<WaylandBlit> blit(
-        new WaylandBlit(picture, display, parent, positionOnSurface(&picture), picture.size(), scale));
-    if (!blit->bind()) return refused("the compositor offers no sub-surfaces or shared memory");
-    return blit;
-}
-
-WaylandBlit::WaylandBlit(Picture& picture, wl_display* display, wl_surface* parent, QPoint position, QSize size,
-                         int scale)
-    : picture_(picture), display_(display), parent_(parent), position_(position), size_(size), scale_(scale) {}
-
-namespace {
 
 struct Globals {
     wl_compositor* compositor = nullptr;
@@ -131,7 +81,57 @@ const wl_registry_listener kRegistryListener{
     .global_remove = [](void*, wl_registry*, std::uint32_t) {},
 };
 
+
+// White over DEVICE of IMAGE, then TILE at AT over it: what Qt's paint of the play area puts
+// there, as the tile goes unscaled to its device pixel.
+void fill(QImage& image, const QRect& device, const QImage& tile, QPoint at) {
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(row + device.left(), row + device.right() + 1, QRgb{0xffffffff});
+    }
+    const QRect shown = device & QRect(at, tile.size());
+    const auto bytes = std::size_t(shown.width()) * sizeof(QRgb);
+    for (int y = shown.top(); y <= shown.bottom(); ++y)
+        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + shown.left(),
+                    reinterpret_cast<const QRgb*>(tile.constScanLine(y - at.y())) + (shown.left() - at.x()), bytes);
+}
+
+
 }  // namespace
+
+struct WaylandBlit::Buffer {
+    wl_buffer* buffer = nullptr;
+    void* data = MAP_FAILED;
+    std::size_t bytes = 0;
+    QImage image;
+    QRect stale;  // bounds the logical pixels changed since this buffer was last given
+    bool busy = false;
+
+    ~Buffer() {
+        if (buffer) wl_buffer_destroy(buffer);
+        if (data != MAP_FAILED) munmap(data, bytes);
+    }
+};
+
+std::unique_ptr<WaylandBlit> WaylandBlit::create(PlayArea& area) {
+    QPlatformNativeInterface* native = nativeInterface();
+    QWindow* window = area.widget().window()->windowHandle();
+    if (!native || !window) return refused(kPath, "no native Wayland window");
+    const int scale = compositorScale(&area.widget());
+    if (!scale) return refused(kPath, "a fractional scale, or one of Qt's own");
+    if (area.tile().format() != QImage::Format_RGB32) return refused(kPath, "the window's pixels are not 32-bit RGB");
+    auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
+    wl_surface* parent = surfaceOf(window);
+    if (!display || !parent) return refused(kPath, "Qt gave no display or surface");
+    std::unique_ptr<WaylandBlit> blit(
+        new WaylandBlit(area, display, parent, positionOnSurface(&area.widget()), area.widget().size(), scale));
+    if (!blit->bind()) return refused(kPath, "the compositor offers no sub-surfaces or shared memory");
+    return blit;
+}
+
+WaylandBlit::WaylandBlit(PlayArea& area, wl_display* display, wl_surface* parent, QPoint position, QSize size,
+                         int scale)
+    : area_(area), display_(display), parent_(parent), position_(position), size_(size), scale_(scale) {}
 
 // Our objects answer on a queue of their own: Qt's thread reads their events, and we take them
 // when we next draw, so that Qt never calls back into the game.
@@ -176,10 +176,10 @@ WaylandBlit::~WaylandBlit() {
 
 std::optional<Presenter::Unfit> WaylandBlit::unfit() const {
     if (shown() && framePending()) return std::nullopt;
-    QWindow* window = picture_.window()->windowHandle();
+    QWindow* window = area_.widget().window()->windowHandle();
     if (!window || surfaceOf(window) != parent_) return Unfit{"the window has a new surface"};
-    if (compositorScale(&picture_) != scale_) return Unfit{"the window's scale changed"};
-    if (positionOnSurface(&picture_) != position_ || picture_.size() != size_)
+    if (compositorScale(&area_.widget()) != scale_) return Unfit{"the window's scale changed"};
+    if (positionOnSurface(&area_.widget()) != position_ || area_.widget().size() != size_)
         return Unfit{"the play area moved on the window"};
     return std::nullopt;
 }
@@ -191,15 +191,15 @@ bool WaylandBlit::show(QPoint /*from*/, const QRect& changed) {
         note(changed);
         return true;
     }
-    const QPointF origin = picture_.originInWindow();
-    if (picture_.controlAbove(touchedPixels(origin, picture_.rect(), picture_.tileRatio()), origin)) {
+    const QPointF origin = area_.originInWindow();
+    if (area_.controlAbove(touchedPixels(origin, area_.widget().rect(), area_.tileRatio()), origin)) {
         stepAside("a control lies over the play area");
         return false;
     }
     const bool wasShown = shown();
     note(changed);
-    if (!draw()) {
-        stepAside("the compositor holds every buffer");
+    if (const char* why = draw()) {
+        stepAside(why);
         return false;
     }
     // A sub-surface made or shown again appears with the window's next commit: Qt's paint of the
@@ -209,32 +209,42 @@ bool WaylandBlit::show(QPoint /*from*/, const QRect& changed) {
 
 void WaylandBlit::drawWaiting() {
     if (!shown() || framePending()) return;
-    if (const auto why = unfit())
-        stepAside(why->why);  // the picture drops it at the next move
-    else if (!draw())
-        stepAside("the compositor holds every buffer");
+    if (const auto unfitNow = unfit())
+        stepAside(unfitNow->why);  // the picture drops it at the next move
+    else if (const char* why = draw())
+        stepAside(why);
 }
 
 void WaylandBlit::stepAside(const char* why) {
     if (!shown()) return;
     qCInfo(screenLog, "the Wayland sub-surface steps aside: %s", why);
-    picture_.repaint();
+    area_.widget().repaint();
     hide();
 }
 
-WaylandBlit::Buffer* WaylandBlit::freeBuffer() {
+WaylandBlit::Buffer* WaylandBlit::freeBuffer(const char*& why) {
     for (const auto& buffer : buffers_)
         if (!buffer->busy) return buffer.get();
-    if (buffers_.size() == kMaxBuffers) return nullptr;
+    if (buffers_.size() == kMaxBuffers) {
+        why = "the compositor holds every buffer";
+        return nullptr;
+    }
 
     const QSize device = size_ * scale_;
     const int stride = device.width() * 4;
     auto buffer = std::make_unique<Buffer>();
     buffer->bytes = std::size_t(stride) * std::size_t(device.height());
     const int fd = memfd_create("ziruded-play-area", MFD_CLOEXEC);
-    if (fd < 0) return nullptr;
-    if (ftruncate(fd, off_t(buffer->bytes)) == 0)
+    if (fd < 0) {
+        why = "no memory for a new buffer: memfd_create failed";
+        return nullptr;
+    }
+    if (ftruncate(fd, off_t(buffer->bytes)) == 0) {
         buffer->data = mmap(nullptr, buffer->bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (buffer->data == MAP_FAILED) why = "no memory for a new buffer: mmap failed";
+    } else {
+        why = "no memory for a new buffer: ftruncate failed";
+    }
     if (buffer->data == MAP_FAILED) {
         close(fd);
         return nullptr;
@@ -266,31 +276,14 @@ void WaylandBlit::frameShown(void* data, wl_callback* callback, std::uint32_t) {
         QMetaObject::invokeMethod(&blit->context_, [blit] { blit->drawWaiting(); }, Qt::QueuedConnection);
 }
 
-namespace {
-
-// White over DEVICE of IMAGE, then TILE at AT over it: what Qt's paint of the play area puts
-// there, as the tile goes unscaled to its device pixel.
-void fill(QImage& image, const QRect& device, const QImage& tile, QPoint at) {
-    for (int y = device.top(); y <= device.bottom(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::fill(row + device.left(), row + device.right() + 1, QRgb{0xffffffff});
-    }
-    const QRect shown = device & QRect(at, tile.size());
-    const auto bytes = std::size_t(shown.width()) * sizeof(QRgb);
-    for (int y = shown.top(); y <= shown.bottom(); ++y)
-        std::memcpy(reinterpret_cast<QRgb*>(image.scanLine(y)) + shown.left(),
-                    reinterpret_cast<const QRgb*>(tile.constScanLine(y - at.y())) + (shown.left() - at.x()), bytes);
-}
-
-}  // namespace
-
-bool WaylandBlit::draw() {
-    const QImage& tile = picture_.tile();
-    if (tile.format() != QImage::Format_RGB32) return false;
-    const QPoint at = picture_.tileAt(QPointF(0, 0), picture_.place().topLeft()).topLeft();
+const char* WaylandBlit::draw() {
+    const QImage& tile = area_.tile();
+    if (tile.format() != QImage::Format_RGB32) return "the window's pixels are not 32-bit RGB";
+    const QPoint at = area_.tileAt(QPointF(0, 0), area_.place().topLeft()).topLeft();
     wl_display_dispatch_queue_pending(display_, queue_);  // the releases Qt's thread has read
-    Buffer* buffer = freeBuffer();
-    if (!buffer) return false;
+    const char* why = nullptr;
+    Buffer* buffer = freeBuffer(why);
+    if (!buffer) return why;
     const QRect stale = buffer->stale & QRect(QPoint(), size_);
     fill(buffer->image, QRect(stale.topLeft() * scale_, stale.size() * scale_), tile, at);
     buffer->stale = QRect();
@@ -305,7 +298,7 @@ bool WaylandBlit::draw() {
     buffer->busy = true;
     given_ = buffer;
     changed_ = false;
-    return true;
+    return nullptr;
 }
 
 void WaylandBlit::hide() {

@@ -23,15 +23,13 @@ struct xcb_connection_t;
 
 namespace ziruded {
 
-class Picture;
-
 class X11Blit final : public Presenter {
 public:
-    // For PICTURE in its top-level window with its native window: null unless the game runs on
+    // For AREA in its top-level window with its native window: null unless the game runs on
     // X11 and the tile's bytes are pixels of that window as they are (a true-colour visual of
     // depth 15, 16, 24 or 30 whose masks are the image format's, in the byte order of this
-    // machine), and the X server made the copy's pixmap, graphics context and picture.
-    static std::unique_ptr<X11Blit> create(Picture& picture);
+    // machine), and the X server made the copy's pixmap, graphics context and area.
+    static std::unique_ptr<X11Blit> create(PlayArea& area);
     ~X11Blit() override;
 
     const char* name() const override { return "the X11 copy"; }
@@ -48,7 +46,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    X11Blit(Picture& picture, xcb_connection_t* connection, xcb_window_t window);
+    X11Blit(PlayArea& area, xcb_connection_t* connection, xcb_window_t window);
     // In device pixels of the window: fills WHITES with white, then copies SOURCE of the tile
     // to TARGET, and sends both at once.
     void draw(std::span<const QRect> whites, const QRect& source, QPoint target);
@@ -57,7 +55,7 @@ private:
     void sent(std::uint32_t sequence);
     bool ownRequest(std::uint32_t sequence) const;
 
-    Picture& picture_;
+    PlayArea& area_;
     xcb_connection_t* connection_;
     xcb_window_t window_;
     xcb_pixmap_t tile_ = XCB_NONE;

@@ -5,11 +5,10 @@
 #include <QPainter>
 #include <QSysInfo>
 #include <QVarLengthArray>
-#include <QtMath>
+#include <QWidget>
 #include <algorithm>
 #include <xcb/xcb.h>
 
-#include "picture.h"
 #include "screenlog.h"
 #include "x11.h"
 #include "xcbreply.h"
@@ -91,34 +90,23 @@ Bands around(const QRect& whole, const QRect& hole) {
     return bands;
 }
 
-// The device pixels wholly inside a rectangle of logical pixels at ORIGIN, at RATIO.
-QRect wholly(QPointF origin, const QRect& r, qreal ratio) {
-    const QPointF from = origin + QPointF(r.topLeft()) * ratio;
-    const QPointF to = from + QPointF(r.width(), r.height()) * ratio;
-    return {QPoint(qCeil(from.x()), qCeil(from.y())), QPoint(qFloor(to.x()) - 1, qFloor(to.y()) - 1)};
-}
-
-// Says why the X11 copy is not made; null, for the caller to return.
-std::nullptr_t refused(const char* why) {
-    qCInfo(screenLog, "Qt paints the play area, no X11 copy: %s", why);
-    return nullptr;
-}
+constexpr const char* kPath = "X11 copy";  // in the log's "no X11 copy: why"
 
 }  // namespace
 
-std::unique_ptr<X11Blit> X11Blit::create(Picture& picture) {
+std::unique_ptr<X11Blit> X11Blit::create(PlayArea& area) {
     xcb_connection_t* c = x11::connection();
-    if (!c) return refused("no connection to the X server");
-    const QImage& tile = picture.tile();
+    if (!c) return refused(kPath, "no connection to the X server");
+    const QImage& tile = area.tile();
     const PixelFormat* format = pixelFormatOf(tile.format());
-    if (!format || tile.isNull()) return refused("the window's pixels are in a format it does not know");
-    const auto id = static_cast<xcb_window_t>(picture.window()->winId());
+    if (!format || tile.isNull()) return refused(kPath, "the window's pixels are in a format it does not know");
+    const auto id = static_cast<xcb_window_t>(area.widget().window()->winId());
     const auto bytes = static_cast<std::uint32_t>(tile.sizeInBytes());
-    if (const char* why = whyNotAsItIs(c, id, *format, tile.width(), tile.bytesPerLine())) return refused(why);
+    if (const char* why = whyNotAsItIs(c, id, *format, tile.width(), tile.bytesPerLine())) return refused(kPath, why);
     if (std::uint64_t{xcb_get_maximum_request_length(c)} * 4 < sizeof(xcb_put_image_request_t) + std::uint64_t{bytes})
-        return refused("the tile is larger than one request");
+        return refused(kPath, "the tile is larger than one request");
 
-    std::unique_ptr<X11Blit> blit(new X11Blit(picture, c, id));
+    std::unique_ptr<X11Blit> blit(new X11Blit(area, c, id));
     const auto width = static_cast<std::uint16_t>(tile.width());
     const auto height = static_cast<std::uint16_t>(tile.height());
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
@@ -135,9 +123,9 @@ std::unique_ptr<X11Blit> X11Blit::create(Picture& picture) {
     const XcbReply<xcb_generic_error_t> putFailed(xcb_request_check(c, putAsked));
     if (!pixmapFailed) blit->tile_ = pixmap;  // freed with the copy: only what was made
     if (!gcFailed) blit->gc_ = gc;
-    if (pixmapFailed) return refused("the X server made no pixmap for the tile");
-    if (gcFailed) return refused("the X server made no graphics context");
-    if (putFailed) return refused("the X server took no tile");
+    if (pixmapFailed) return refused(kPath, "the X server made no pixmap for the tile");
+    if (gcFailed) return refused(kPath, "the X server made no graphics context");
+    if (putFailed) return refused(kPath, "the X server took no tile");
     x11::watchEvents(&blit->watch_, [blit = blit.get()](const xcb_generic_event_t& event) {
         blit->noteError(event);
         return false;  // Qt reports it as it does every error
@@ -145,8 +133,8 @@ std::unique_ptr<X11Blit> X11Blit::create(Picture& picture) {
     return blit;
 }
 
-X11Blit::X11Blit(Picture& picture, xcb_connection_t* connection, xcb_window_t window)
-    : picture_(picture), connection_(connection), window_(window) {}
+X11Blit::X11Blit(PlayArea& area, xcb_connection_t* connection, xcb_window_t window)
+    : area_(area), connection_(connection), window_(window) {}
 
 X11Blit::~X11Blit() {
     if (!qGuiApp) return;  // the connection went with the application
@@ -157,20 +145,20 @@ X11Blit::~X11Blit() {
 
 std::optional<Presenter::Unfit> X11Blit::unfit() const {
     if (failed_) return Unfit{"the X server refused one of its requests", true};
-    if (picture_.window()->internalWinId() != window_) return Unfit{"its native window is gone"};
+    if (area_.widget().window()->internalWinId() != window_) return Unfit{"its native window is gone"};
     return std::nullopt;
 }
 
 bool X11Blit::show(QPoint from, const QRect& /*changed*/) {
-    const QPointF origin = picture_.originInWindow();
-    const qreal ratio = picture_.tileRatio();
-    const QRect was = picture_.tileAt(origin, from), now = picture_.tileAt(origin, picture_.place().topLeft());
-    const QRect area = picture_.rect();
-    const QRect inside = wholly(origin, area, ratio);
+    const QPointF origin = area_.originInWindow();
+    const qreal ratio = area_.tileRatio();
+    const QRect was = area_.tileAt(origin, from), now = area_.tileAt(origin, area_.place().topLeft());
+    const QRect area = area_.widget().rect();
+    const QRect inside = whollyInside(origin, area, ratio);
     const QRect changed = (was | now) & touchedPixels(origin, area, ratio);
     // Qt decides the pixels the widget shares with its neighbours at a fractional ratio; under a
     // control (the paddle mid-drag) Qt paints it, the control on top.
-    if (!inside.contains(changed) || picture_.controlAbove(changed, origin)) return false;
+    if (!inside.contains(changed) || area_.controlAbove(changed, origin)) return false;
     const QRect shown = now & inside;
     const Bands whites = around(changed, shown);
     draw(whites, shown.translated(-now.topLeft()), shown.topLeft());
@@ -185,19 +173,19 @@ void X11Blit::stepAside(const char* /*why*/) {
 
 void X11Blit::beforeExposure() {
     if (!imageLags_) return;
-    QWidget* window = picture_.window();
+    QWidget* window = area_.widget().window();
     QBackingStore* store = window->backingStore();
     if (!store || !store->paintDevice() || store->size() != window->size()) return;
-    const QPoint offset = picture_.mapTo(window, QPoint());
+    const QPoint offset = area_.widget().mapTo(window, QPoint());
     // Marked as painted, the area goes from the image to Qt's own copy of the window on the
     // server before Qt shows any of it from there. Qt 6.4's xcb backing store keeps that copy
     // (a server-side pixmap, QXcbBackingStoreImage) and shows an expose from it alone, without a
     // paint event; it offers no public call to mark pixels as changed without flushing them.
-    store->beginPaint(QRegion(picture_.rect().translated(offset)));
+    store->beginPaint(QRegion(area_.widget().rect().translated(offset)));
     {
         QPainter p(store->paintDevice());
         p.translate(offset);
-        picture_.paintAll(p);
+        area_.paintAll(p);
     }
     store->endPaint();
     imageLags_ = false;
