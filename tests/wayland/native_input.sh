@@ -47,14 +47,7 @@ start_game() {
     xs_log "game $1: both windows shown, main window active, paddle at $paddle_box"
 }
 
-expect_end() {
-    xs_wait_exit "$pid" || xs_fail "$1 did not end the game"
-    [ "$XS_STATUS" -eq "$2" ] || xs_fail "$1: exit status $XS_STATUS, not $2"
-    local others
-    others=$(python3 "$here/toplevels.py" others "$log")
-    [ -z "$others" ] || { printf '%s\n' "$others" >&2; xs_fail "the game printed something"; }
-    xs_log "$1 ended the game with status $2, nothing printed"
-}
+expect_end() { ws_expect_end "$pid" "$log" "$1" "$2"; }
 
 # 1. A drag of the paddle by the pointer, then Ctrl+Q.
 start_game drag
