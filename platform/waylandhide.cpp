@@ -5,7 +5,9 @@
 #include <QPlatformSurfaceEvent>
 #include <QThread>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
+#include <wayland-client.h>
 
 #include "screenlog.h"
 #include "windowing.h"
@@ -90,6 +92,22 @@ private:
 void settleFramesBeforeHiding(QApplication& app) {
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     if (windowSystem() == WindowSystem::Wayland) app.installEventFilter(new HideGuard(&app));
+#else
+    Q_UNUSED(app);
+#endif
+}
+
+void finishReadsBeforeExit(QApplication& app) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+    Q_UNUSED(app);
+    if (windowSystem() != WindowSystem::Wayland) return;
+    qAddPostRoutine([] {
+        QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+        auto* display = native ? static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")))
+                               : nullptr;
+        // Done only once every reader, the event thread too, has read.
+        if (display) wl_display_roundtrip(display);
+    });
 #else
     Q_UNUSED(app);
 #endif

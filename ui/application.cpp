@@ -34,6 +34,7 @@ void setUpApplication(QApplication& app) {
         delete qtFrench;
     installAccessibleRoles();
     settleFramesBeforeHiding(app);
+    finishReadsBeforeExit(app);
 }
 
 }  // namespace ziruded
