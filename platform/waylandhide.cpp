@@ -98,8 +98,8 @@ void settleFramesBeforeHiding(QApplication& app) {
 }
 
 void finishReadsBeforeExit(QApplication& app) {
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     Q_UNUSED(app);
+    // Seen with Qt 6.4; later event threads were not checked, and a round trip costs little.
     if (windowSystem() != WindowSystem::Wayland) return;
     qAddPostRoutine([] {
         QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
@@ -108,9 +108,6 @@ void finishReadsBeforeExit(QApplication& app) {
         // Done only once every reader, the event thread too, has read.
         if (display) wl_display_roundtrip(display);
     });
-#else
-    Q_UNUSED(app);
-#endif
 }
 
 }  // namespace ziruded

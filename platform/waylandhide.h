@@ -17,8 +17,8 @@ void settleFramesBeforeHiding(QApplication& app);
 // Qt 6.4's Wayland plugin may hang as APP is destroyed: the main thread's last event loop pass
 // takes the connection's read for the plugin's event thread, which, stopped before it wakes,
 // leaves without reading, and its frame event thread then waits for that read for ever. Natively
-// on Wayland, with a Qt that needs it, one round trip once the windows are gone (a routine run
-// as APP is destroyed) has that read done first. Elsewhere nothing.
+// on Wayland, whatever the Qt, one round trip once the windows are gone (a routine run as APP is
+// destroyed) has that read done first. Elsewhere nothing.
 void finishReadsBeforeExit(QApplication& app);
 
 }  // namespace ziruded
