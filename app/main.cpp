@@ -79,6 +79,7 @@ public:
         handle->requestUpdate();
         // A compositor that says nothing of the window must not keep the game off the screen.
         QTimer::singleShot(kLongestMapWaitMs, this, [this] {
+            if (done_) return;  // finished, its deletion still to come
             qCInfo(ziruded::screenLog, "the compositor did not tell that the help window is mapped");
             finish();
         });
