@@ -212,7 +212,7 @@ void keepWindowManagerStatesFromQt(QWidget* window) {
     x11::Atoms* a = atoms();
     if (!a) return;
     // Kept from Qt's own filter (QXcbWindow's property handling), which would set the window's
-    // state from them (checked with Qt 6.4.2).
+    // state from them (checked with Qt 6.4.2 and 6.8.2).
     x11::watchEvents(window, [window, wmState = a->wmState, netWmState = a->ewmh._NET_WM_STATE](
                                  const xcb_generic_event_t& event) {
         const auto* change = x11::asPropertyNotify(event);

@@ -61,9 +61,10 @@ void watchWorkspace(QObject* owner, const QWidget* window, std::function<void()>
 void watchStacking(QWidget* window, const QWidget* other, std::function<void(bool above)> onOrder);
 
 // Keeps from Qt what the window manager says of WINDOW's state (WM_STATE, _NET_WM_STATE), for
-// a window that only the program shows and hides. Qt 6.4's xcb platform (6.4.2 here) takes a
-// window that the window manager hides on another workspace (mutter: WM_STATE Iconic) for
-// minimised, and once hidden by the program, shows it again asking for it minimised.
+// a window that only the program shows and hides. Qt's xcb platform (6.4.2 and 6.8.2 alike) takes
+// a window that the window manager hides on another workspace (mutter: WM_STATE Iconic) for
+// minimised, and once hidden by the program, shows it again asking for it minimised
+// (_NET_WM_STATE_HIDDEN): kept whatever the Qt.
 void keepWindowManagerStatesFromQt(QWidget* window);
 
 // Tells Qt where WINDOW is on the screen each time the window manager has mapped it, from the

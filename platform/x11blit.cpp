@@ -178,9 +178,10 @@ void X11Blit::beforeExposure() {
     if (!store || !store->paintDevice() || store->size() != window->size()) return;
     const QPoint offset = area_.widget().mapTo(window, QPoint());
     // Marked as painted, the area goes from the image to Qt's own copy of the window on the
-    // server before Qt shows any of it from there. Qt 6.4's xcb backing store keeps that copy
-    // (a server-side pixmap, QXcbBackingStoreImage) and shows an expose from it alone, without a
-    // paint event; it offers no public call to mark pixels as changed without flushing them.
+    // server before Qt shows any of it from there. Without MIT-SHM (a remote X server), Qt's xcb
+    // backing store keeps that copy (a server-side pixmap, QXcbBackingStoreImage) and shows an
+    // expose from it alone, without a paint event, sending it only the pixels marked as painted;
+    // it offers no public call to mark them without flushing. So in 6.4.2 and 6.8.2 alike.
     store->beginPaint(QRegion(area_.widget().rect().translated(offset)));
     {
         QPainter p(store->paintDevice());

@@ -13,11 +13,13 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 bool Memo::canInsertFromMimeData(const QMimeData* source) const {
-    return source && source->hasText() && QPlainTextEdit::canInsertFromMimeData(source);
+    if (kQtPasteCrashesOnNothing && !(source && source->hasText())) return false;
+    return QPlainTextEdit::canInsertFromMimeData(source);
 }
 
 void Memo::insertFromMimeData(const QMimeData* source) {
-    if (canInsertFromMimeData(source)) QPlainTextEdit::insertFromMimeData(source);
+    if (kQtPasteCrashesOnNothing && !canInsertFromMimeData(source)) return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void Memo::mousePressEvent(QMouseEvent* event) {

@@ -26,35 +26,6 @@ using namespace ziruded::x11probe;
 
 namespace {
 
-// Waits until the game has handled every event the server sent for the requests made so far:
-// a change of a property of the test's own, seen come back.
-class Settle {
-public:
-    explicit Settle(QObject* owner) {
-        const std::string_view name = "_ZIRUDED_TEST_MARK";
-        const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            connection(), xcb_intern_atom(connection(), 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
-        mark_ = reply->atom;
-        x11::watchEvents(owner, [this](const xcb_generic_event_t& event) {
-            const auto* change = x11::asPropertyNotify(event);
-            // A new value only: a window of an earlier test, destroyed, tells its mark's deletion.
-            if (change && change->atom == mark_ && change->state == XCB_PROPERTY_NEW_VALUE) ++seen_;
-            return false;
-        });
-    }
-
-    // On WINDOW, which must be a window of this program's.
-    bool operator()(xcb_window_t window) {
-        setCardinal(window, mark_, ++sent_);
-        return QTest::qWaitFor([&] { return seen_ == sent_; });
-    }
-
-private:
-    xcb_atom_t mark_ = XCB_ATOM_NONE;
-    std::uint32_t sent_ = 0;
-    std::uint32_t seen_ = 0;
-};
-
 // The number of requests MAKE sends on connection C.
 template <typename Make>
 std::uint32_t requestsOf(xcb_connection_t* c, Make make) {
