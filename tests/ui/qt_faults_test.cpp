@@ -171,10 +171,10 @@ void QtFaultsTest::pasteWithNothingCopied() {
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPasteNothing)});
     QVERIFY(child.waitForFinished(-1));
-    const bool crashed = child.exitStatus() == QProcess::CrashExit;
+    // A sanitizer that caught the fault may end it with a status of its own instead.
+    const bool crashed = child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0;
     qInfo("Qt %s: Qt's paste of nothing %s", qVersion(), crashed ? "crashed" : "returned");
     QCOMPARE(crashed, kQtPasteCrashesOnNothing);
-    if (!crashed) QCOMPARE(child.exitCode(), 0);
 }
 
 int main(int argc, char** argv) {
