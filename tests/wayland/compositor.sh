@@ -10,7 +10,10 @@
 # mutter and KWin run headless (a virtual monitor of 1280 x 1024 pixels, at the scale's device
 # pixels); weston runs on the X11 backend of a private Xvfb (weston.sh's --seat), since headless
 # it has no seat and activates no window. mutter starts its XWayland, as in a GNOME session, but
-# the game is given no X display: it is a native client. cs_key presses keys on the seat.
+# the game is given no X display: it is a native client. `cs_begin mutter|kwin --xwayland` sets
+# CS_X_DISPLAY and CS_X_AUTHORITY to the compositor's XWayland, as the desktop hands them to the
+# programs it starts. cs_key presses keys on the seat; cs_move, cs_press, cs_release and cs_click
+# drive its pointer (mutter and KWin), in the compositor's logical space of CS_SPACE pixels.
 
 CS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=weston.sh
@@ -21,13 +24,28 @@ CS_NAME=
 CS_PID=
 CS_KEYS_FD=
 CS_KEYS_SENT=0
+CS_X_DISPLAY=
+CS_X_AUTHORITY=
+CS_SPACE=(1280 1024)  # the compositor's space for the pointer, in logical pixels
 
 cs_socket_ready() { xs_gone "$CS_PID" || [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; }
 
+# The environment mutter gave the program it started: its XWayland's display and authority.
+cs_mutter_env_ready() { xs_gone "$CS_PID" || grep -q '^XAUTHORITY=' "$XS_DIR/mutter.env" 2>/dev/null; }
+# KWin's XWayland is a child of its own: the display its command line names.
+cs_kwin_x_display() {
+    local child
+    for child in $(pgrep -P "$CS_PID" -x Xwayland); do
+        tr '\0' '\n' <"/proc/$child/cmdline" | grep -m 1 '^:[0-9]*$'
+    done
+}
+cs_kwin_x_ready() { xs_gone "$CS_PID" || [ -n "$(cs_kwin_x_display)" ]; }
+
 # Starts COMPOSITOR (mutter, kwin or weston) at CS_SCALE and waits for its socket; exports
-# WAYLAND_DISPLAY.
+# WAYLAND_DISPLAY. --xwayland (mutter, kwin): with the XWayland of CS_X_DISPLAY.
 cs_begin() {
     CS_NAME=${1:?cs_begin: mutter, kwin or weston}
+    local xwayland=${2:-}
     case $CS_SCALE in 1 | 2) ;; *) xs_fail "CS_SCALE=$CS_SCALE: 1 or 2" ;; esac
     if [ "$CS_NAME" = weston ]; then
         WS_SCALE=$CS_SCALE ws_begin --seat
@@ -41,7 +59,7 @@ cs_begin() {
     export WAYLAND_DISPLAY="wayland-ziruded-$$"
     # Both want a session bus: one of their own, as in xs_start_wm; the game keeps the dead one.
     xs_start_wm_bus
-    local log="$XS_DIR/$CS_NAME.log" width=$((1280 * CS_SCALE)) height=$((1024 * CS_SCALE))
+    local log="$XS_DIR/$CS_NAME.log" width=$((1280 * CS_SCALE)) height=$((1024 * CS_SCALE)) run=()
     case $CS_NAME in
     mutter)
         command -v mutter >/dev/null || xs_fail "mutter is not installed"
@@ -49,19 +67,25 @@ cs_begin() {
         mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
         printf '[org/gnome/desktop/interface]\nscaling-factor=uint32 %s\n' "$CS_SCALE" \
             >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+        # The program mutter starts is handed the session's environment; mutter ends with it, so
+        # it lives as long as this script.
+        [ "$xwayland" != --xwayland ] ||
+            run=(-- /bin/sh -c 'env >"$0.part" && mv "$0.part" "$0" && exec tail --pid="$1" -f /dev/null'
+                "$XS_DIR/mutter.env" "$$")
         DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS GSETTINGS_BACKEND=keyfile \
             mutter --wayland --headless --virtual-monitor "${width}x$height${CS_REFRESH:+@$CS_REFRESH}" \
-            --wayland-display "$WAYLAND_DISPLAY" >"$log" 2>&1 &
+            --wayland-display "$WAYLAND_DISPLAY" "${run[@]}" >"$log" 2>&1 &
         ;;
     kwin)
         command -v kwin_wayland >/dev/null || xs_fail "kwin_wayland is not installed"
         # Debian's binary carries a file capability that a container cannot grant: a plain
         # copy has none.
         cp /usr/bin/kwin_wayland "$XS_DIR/kwin_wayland"
+        [ "$xwayland" != --xwayland ] || run=(--xwayland)
         DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
             KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
             "$XS_DIR/kwin_wayland" --virtual --width 1280 --height 1024 --scale "$CS_SCALE" \
-            --socket "$WAYLAND_DISPLAY" --no-lockscreen >"$log" 2>&1 &
+            --socket "$WAYLAND_DISPLAY" --no-lockscreen "${run[@]}" >"$log" 2>&1 &
         ;;
     *) xs_fail "unknown compositor '$CS_NAME' (mutter, kwin or weston)" ;;
     esac
@@ -69,6 +93,22 @@ cs_begin() {
     xs_track "$CS_PID"
     xs_poll "$XS_TIMEOUT" cs_socket_ready && ! xs_gone "$CS_PID" || xs_fail "$CS_NAME did not start (see $log)"
     xs_log "$CS_NAME on $WAYLAND_DISPLAY at scale $CS_SCALE (pid $CS_PID)"
+    if [ "$xwayland" = --xwayland ]; then
+        case $CS_NAME in
+        mutter)
+            xs_poll "$XS_TIMEOUT" cs_mutter_env_ready && ! xs_gone "$CS_PID" ||
+                xs_fail "mutter did not start its session's program (see $log)"
+            CS_X_DISPLAY=$(sed -n 's/^DISPLAY=//p' "$XS_DIR/mutter.env")
+            CS_X_AUTHORITY=$(sed -n 's/^XAUTHORITY=//p' "$XS_DIR/mutter.env")
+            ;;
+        kwin)
+            xs_poll "$XS_TIMEOUT" cs_kwin_x_ready && ! xs_gone "$CS_PID" || xs_fail "KWin started no XWayland (see $log)"
+            CS_X_DISPLAY=$(cs_kwin_x_display)
+            ;;
+        esac
+        [ -n "$CS_X_DISPLAY" ] || xs_fail "$CS_NAME named no X display"
+        xs_log "$CS_NAME's XWayland on $CS_X_DISPLAY${CS_X_AUTHORITY:+ (authority $CS_X_AUTHORITY)}"
+    fi
     cs_start_keys
 }
 
@@ -90,15 +130,25 @@ cs_start_keys() {
     cs_keys_took 0 || xs_fail "$CS_NAME's keyboard for the test did not start (see keys.log)"
 }
 
+# Hands the seat's helper one command and returns once the compositor has taken it.
+cs_seat() {
+    printf '%s\n' "$*" >&"$CS_KEYS_FD"
+    CS_KEYS_SENT=$((CS_KEYS_SENT + 1))
+    cs_keys_took "$CS_KEYS_SENT" || xs_fail "$CS_NAME did not take '$*'"
+}
+
 # Presses the keys of COMBO (xdotool's names: ctrl+q, Right, alt+F4) on the compositor's seat,
 # and returns once the compositor has them.
 cs_key() {
     case $CS_NAME in
     weston) DISPLAY=$WS_SEAT_DISPLAY xdotool key "$1" ;;
-    *)
-        printf 'key %s\n' "$1" >&"$CS_KEYS_FD"
-        CS_KEYS_SENT=$((CS_KEYS_SENT + 1))
-        cs_keys_took "$CS_KEYS_SENT" || xs_fail "$CS_NAME did not take the keys $1"
-        ;;
+    *) cs_seat key "$1" ;;
     esac
 }
+
+# The pointer of a headless mutter or KWin: to X Y of the compositor's space (whole pixels), and
+# its BUTTON (1 left) pressed, released or clicked there.
+cs_move() { cs_seat move "$1" "$2"; }
+cs_press() { cs_seat press "${1:-1}"; }
+cs_release() { cs_seat release "${1:-1}"; }
+cs_click() { cs_press "${1:-1}" && cs_release "${1:-1}"; }

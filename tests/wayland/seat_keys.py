@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""A keyboard for a headless compositor's seat, for the whole test:
+"""A keyboard and a pointer for a headless compositor's seat, for the whole test:
 
   seat_keys.py mutter   through mutter's remote-desktop interface, on the session bus of
-                        DBUS_SESSION_BUS_ADDRESS: the session's virtual keyboard gives mutter's
-                        seat a keyboard
+                        DBUS_SESSION_BUS_ADDRESS: the session's virtual devices give mutter's
+                        seat a keyboard and a pointer
   seat_keys.py kwin     through KWin's fake input protocol (org_kde_kwin_fake_input), as a
                         Wayland client of WAYLAND_DISPLAY; KWin grants it with
                         KWIN_WAYLAND_NO_PERMISSION_CHECKS=1
@@ -12,6 +12,9 @@ Prints "ready" once the keyboard can be used, then reads commands, one a line, f
 answers each with "ok" once the compositor has taken it:
   key COMBO      presses the keys of COMBO (such as ctrl+q, Right, alt+F4) in order, then
                  releases them the other way round
+  move X Y       puts the pointer at X Y of the compositor's space, in logical pixels
+  press BUTTON, release BUTTON
+                 presses or releases a pointer button (1 left, 2 middle, 3 right)
 It ends at the end of stdin.
 """
 
@@ -26,6 +29,10 @@ KEYCODES = {
     "Left": 105, "Right": 106, "Up": 103, "Down": 108,
     "Home": 102, "End": 107, "Prior": 104, "Next": 109,
 }
+# The pointer buttons' codes: BTN_LEFT, BTN_MIDDLE, BTN_RIGHT.
+BUTTONS = {"1": 0x110, "2": 0x112, "3": 0x111}
+# Farther than any screen: a relative move by as much clamps the pointer to a corner.
+FAR = 100000.0
 
 
 class Mutter:
@@ -58,6 +65,18 @@ class Mutter:
     def key(self, code, pressed):
         self.call(self.session, self.NAME + ".Session", "NotifyKeyboardKeycode",
                   self.glib.Variant("(ub)", (code, pressed)))
+
+    def move(self, x, y):
+        # The absolute move wants a screen-cast stream, which wants PipeWire: the pointer goes to
+        # the top-left corner, clamped there, and from there by X Y (virtual devices have no
+        # acceleration; mutter scales relative moves by the monitor's scale, whatever its layout).
+        for dx, dy in ((-FAR, -FAR), (x, y)):
+            self.call(self.session, self.NAME + ".Session", "NotifyPointerMotionRelative",
+                      self.glib.Variant("(dd)", (dx, dy)))
+
+    def button(self, code, pressed):
+        self.call(self.session, self.NAME + ".Session", "NotifyPointerButton",
+                  self.glib.Variant("(ib)", (code, pressed)))
 
     def settle(self):
         pass  # each call returns once mutter has it
@@ -98,6 +117,12 @@ class Kwin:
     def key(self, code, pressed):
         self.request(4, 10, struct.pack("<II", code, 1 if pressed else 0))  # keyboard_key
 
+    def move(self, x, y):
+        self.request(4, 9, struct.pack("<ii", round(x * 256), round(y * 256)))  # pointer_motion_absolute
+
+    def button(self, code, pressed):
+        self.request(4, 2, struct.pack("<II", code, 1 if pressed else 0))  # button
+
     def settle(self):
         """A round trip: returns once the compositor has handled every request sent before."""
         self.request(1, 0, struct.pack("<I", 3))  # wl_display.sync
@@ -131,13 +156,18 @@ def main(argv):
     print("ready", flush=True)
     for line in sys.stdin:
         words = line.split()
-        if len(words) != 2 or words[0] != "key":
+        if len(words) == 2 and words[0] == "key":
+            codes = [KEYCODES[name] for name in words[1].split("+")]
+            for code in codes:
+                seat.key(code, True)
+            for code in reversed(codes):
+                seat.key(code, False)
+        elif len(words) == 3 and words[0] == "move":
+            seat.move(float(words[1]), float(words[2]))
+        elif len(words) == 2 and words[0] in ("press", "release"):
+            seat.button(BUTTONS[words[1]], words[0] == "press")
+        else:
             raise SystemExit(f"unknown command: {line.strip()}")
-        codes = [KEYCODES[name] for name in words[1].split("+")]
-        for code in codes:
-            seat.key(code, True)
-        for code in reversed(codes):
-            seat.key(code, False)
         seat.settle()
         print("ok", flush=True)
 
