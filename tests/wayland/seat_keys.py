@@ -54,6 +54,7 @@ class Mutter:
         Gio.bus_unwatch_name(watch)
         (self.session,) = self.call("/org/gnome/Mutter/RemoteDesktop", self.NAME, "CreateSession").unpack()
         self.call(self.session, self.NAME + ".Session", "Start")
+        self.pointer = None  # where the last move put the pointer, once one has
         # Mutter drops the first key of a new session: a Shift, which changes nothing.
         self.key(KEYCODES["shift"], True)
         self.key(KEYCODES["shift"], False)
@@ -67,12 +68,19 @@ class Mutter:
                   self.glib.Variant("(ub)", (code, pressed)))
 
     def move(self, x, y):
-        # The absolute move wants a screen-cast stream, which wants PipeWire: the pointer goes to
-        # the top-left corner, clamped there, and from there by X Y (virtual devices have no
-        # acceleration; mutter scales relative moves by the monitor's scale, whatever its layout).
-        for dx, dy in ((-FAR, -FAR), (x, y)):
-            self.call(self.session, self.NAME + ".Session", "NotifyPointerMotionRelative",
-                      self.glib.Variant("(dd)", (dx, dy)))
+        # The absolute move wants a screen-cast stream, which wants PipeWire: the pointer goes
+        # there from where this seat put it last, or at first from the top-left corner, where a
+        # move farther than any screen clamps it (virtual devices have no acceleration; mutter
+        # scales relative moves by the monitor's scale, whatever its layout).
+        if self.pointer is None:
+            self.relative(-FAR, -FAR)
+            self.pointer = (0.0, 0.0)
+        self.relative(x - self.pointer[0], y - self.pointer[1])
+        self.pointer = (x, y)
+
+    def relative(self, dx, dy):
+        self.call(self.session, self.NAME + ".Session", "NotifyPointerMotionRelative",
+                  self.glib.Variant("(dd)", (dx, dy)))
 
     def button(self, code, pressed):
         self.call(self.session, self.NAME + ".Session", "NotifyPointerButton",

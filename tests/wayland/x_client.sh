@@ -83,9 +83,10 @@ speed0=$(readout speed)
 [ "$speed0" != "$stars" ] || xs_fail "the key back brought back the readout of the start"
 xs_log "speed keys: the picture moved from $start_at, then speed 0"
 
-# A click on the angel at speed 0 sets the points to 0; with the key for speed 1 just before,
-# it scores (the angel has moved a few pixels, well inside its drawing). The second click is
-# farther from the first than a double click's distance.
+# A click on the angel at speed 0 sets the points to 0. Pressed again near its top-left corner,
+# farther from the first click than a double click's distance, then the key for speed 1 and
+# the release: a click on the moving angel, which scores (the release is still on it: it moves
+# up and left, a pixel a tick, away from that corner).
 at=$(picture_now)
 [ "$at" != torn ] && [ "$at" != none ] || xs_fail "no picture to click: $at"
 read -r px py <<<"$at"
@@ -94,9 +95,10 @@ points0=$(readout points)
 cs_click
 xs_poll "$XS_TIMEOUT" readout_is_not points "$points0" || xs_fail "a click on the angel at $at at speed 0 did not reach the game"
 zero=$(readout points)
-to_client "$((px + PICTURE_W / 2 + 12))" "$((py + PICTURE_H / 2 + 12))"
+to_client "$((px + 6))" "$((py + 6))"
+cs_press
 cs_key Right
-cs_click
+cs_release
 xs_poll "$XS_TIMEOUT" readout_is_not points "$zero" || xs_fail "a click on the angel moving at speed 1 did not score"
 cs_key Left
 xs_poll "$XS_TIMEOUT" readout_is speed "$speed0" || xs_fail "the speed did not come back to 0"
