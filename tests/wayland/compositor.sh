@@ -82,6 +82,10 @@ cs_begin() {
         # copy has none.
         cp /usr/bin/kwin_wayland "$XS_DIR/kwin_wayland"
         [ "$xwayland" != --xwayland ] || run=(--xwayland)
+        # KWin 6 takes an output's scale from its output settings, no longer from --scale (as
+        # 5.27 does): the virtual output's, at CS_SCALE.
+        printf '[{"name":"outputs","data":[{"connectorName":"Virtual-0","scale":%s}]},{"name":"setups","data":[]}]\n' \
+            "$CS_SCALE" >"$XDG_CONFIG_HOME/kwinoutputconfig.json"
         DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
             KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 \
             "$XS_DIR/kwin_wayland" --virtual --width 1280 --height 1024 --scale "$CS_SCALE" \

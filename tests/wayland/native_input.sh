@@ -31,7 +31,7 @@ find_paddle() {
 }
 
 # How many pointer enters and moves the game has been told of (its protocol log).
-pointer_events() { grep -c 'wl_pointer@[0-9]*\.\(enter\|motion\)' "$log" || true; }
+pointer_events() { grep -c "wl_pointer$WS_ID\.\(enter\|motion\)" "$log" || true; }
 pointer_events_past() { [ "$(pointer_events)" -gt "$1" ]; }
 
 paddle_left_at() { find_paddle && [ "${paddle_box%% *}" -eq "$1" ]; }
@@ -102,7 +102,7 @@ picture_moved() {
     [ $((px1 - px0)) -lt 73 ] && [ $((py1 - py0)) -lt 93 ]
 }
 xs_poll "$XS_TIMEOUT" picture_moved || xs_fail "the picture did not move at speed 1 from $first_box, or more than it shows: $box"
-grep -q 'wl_subcompositor@[0-9]*\.get_subsurface' "$log" || xs_fail "the play area had no surface of its own"
+grep -q "wl_subcompositor$WS_ID\.get_subsurface" "$log" || xs_fail "the play area had no surface of its own"
 xs_log "picture: scored when clicked at $first_box, then moved to $box on its own surface"
 seat xdotool key Left
 seat xdotool mousemove "$((WS_SCREEN[0] + 32))" "$((WS_SCREEN[1] + 32))"

@@ -27,7 +27,7 @@ start_game() {
 expect_end() { ws_expect_end "$pid" "$log" "$1" "$2"; }
 
 # Pictures the game has sent since line FROM of its log.
-commits_since() { tail -n "+$1" "$log" | grep -c 'wl_surface@[0-9]*\.commit()' || true; }
+commits_since() { tail -n "+$1" "$log" | grep -c "wl_surface$WS_ID\.commit()" || true; }
 # The picture moves: many more pictures than the scroll bar's own repaint for the key.
 moving_since() { [ "$(commits_since "$1")" -gt 20 ]; }
 

@@ -7,14 +7,18 @@
 #  2. Without DISPLAY it is a native Wayland client: both windows reach the compositor, it
 #     prints nothing but the protocol log and stays up. Headless weston has no seat to send it a
 #     key or a click, so the session's end is what ends it: weston stops, and Qt ends the
-#     program with status 1 after its line on the broken connection. (native_input.sh
-#     ends it by Ctrl+Q and by its close button, in a weston with a seat.)
-# Usage: session.sh PATH/TO/ziruded
+#     program at once after its line on the broken connection, with Qt's status for that: 1 in
+#     Qt 6.4 (the game's own for Ctrl+Q too, which nothing presses here), 255 from Qt 6.5 on.
+#     (native_input.sh ends it by Ctrl+Q and by its close button, in a weston with a seat.)
+# Usage: WS_QT_VERSION=X.Y.Z session.sh PATH/TO/ziruded   (the Qt the game was built with)
 set -euo pipefail
 here=$(dirname "$0")
 source "$here/weston.sh"
 program=${1:?usage: $0 PATH/TO/ziruded}
 [ -x "$program" ] || xs_fail "no program at '$program'"
+qt=${WS_QT_VERSION:?the Qt version the game was built with}
+# Qt's Wayland plugin's exit when the connection breaks: _exit(1) in Qt 6.4, _exit(-1) from 6.5 on.
+if ws_qt_older_than 6 5; then broken=1; else broken=255; fi
 ws_begin --xwayland
 
 # The viewable X windows of process PID on the XWayland display named exactly NAME.
@@ -65,7 +69,7 @@ xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
     xs_fail "the two windows did not reach the compositor"
 xs_log "native: both toplevels configured by weston and drawn"
 # The compositor has taken both windows' first pictures: it released their buffers.
-both_buffers_released() { [ "$(grep -c 'wl_buffer@[0-9]*\.release()' "$log" || true)" -ge 2 ]; }
+both_buffers_released() { [ "$(grep -c "wl_buffer$WS_ID\.release()" "$log" || true)" -ge 2 ]; }
 xs_poll "$XS_TIMEOUT" both_buffers_released || xs_fail "the compositor did not take the windows' pictures"
 xs_gone "$w_pid" && xs_fail "the native client ended by itself"
 no_output_but_protocol "$log" || xs_fail "the native client printed something"
@@ -74,9 +78,10 @@ xs_log "native: up and silent once weston has shown both windows"
 # Only a running event loop notices that the compositor went away.
 kill "$WS_WESTON_PID"
 xs_wait_exit "$w_pid" || xs_fail "the native client outlived the compositor"
-[ "$XS_STATUS" -eq 1 ] || xs_fail "after the compositor: exit status $XS_STATUS, not 1"
+[ "$XS_STATUS" -eq "$broken" ] ||
+    xs_fail "after the compositor: exit status $XS_STATUS, not Qt $qt's $broken for a broken connection"
 # Qt may say it from its reading thread and from the main one: once or twice, nothing else.
 [ "$(python3 "$here/toplevels.py" others "$log" | sort -u)" = "The Wayland connection broke. Did the Wayland compositor die?" ] ||
     xs_fail "after the compositor: more than Qt's line on the broken connection"
-xs_log "native: ended with status 1 when weston stopped"
+xs_log "native: ended with Qt $qt's status $broken for a broken connection when weston stopped"
 xs_log "PASS"

@@ -19,7 +19,7 @@ cs_begin "$compositor"
 # The scale the game was given: each output's wl_output.scale, 1 when none is sent.
 scales_told() {
     local told
-    told=$(sed -n 's/.*wl_output@[0-9]*\.scale(\([0-9]*\)).*/\1/p' "$1" | sort -u)
+    told=$(sed -n "s/.*wl_output$WS_ID\.scale(\([0-9]*\)).*/\1/p" "$1" | sort -u)
     echo "${told:-1}"
 }
 

@@ -19,15 +19,26 @@
       or the program said it on its screen log: what a window hidden in the middle of a frame
       would otherwise leave to chance in Qt 6.4. Prints each one taken too early.
   toplevels.py others LOG
-      Prints every line that is not protocol: what the program itself printed.
+      Prints every line that is not protocol: what the program itself printed (but for one line
+      of Qt's own on its bookkeeping, QT_OWN).
 """
 
 import re
 import sys
 
+# libwayland 1.21 writes "[ts]  -> wl_surface@17.commit()"; 1.23 names the event queue, when it
+# has a name, and writes objects with "#": "[ts] {Default Queue}  -> wl_surface#17.commit()".
+# Events the client dropped unread ("discarded ...") match neither.
 PROTOCOL = re.compile(r"^\[ *\d+\.\d+\] ")
-REQUEST = re.compile(r"^\[ *\d+\.\d+\]  -> (\w+)@(\d+)\.(\w+)\((.*)\)$")
-EVENT = re.compile(r"^\[ *\d+\.\d+\] (\w+)@(\d+)\.(\w+)\((.*)\)$")
+QUEUE = r"(?:\{[^}]*\} )?"
+ID = r"[@#](\d+)"  # an object's id, in the log's two spellings
+# Qt 6.8's text input (v3) keeps a destroyed surface as its focus, and says so when the compositor
+# (mutter) then tells it that the keyboard left it, as a surface that no longer exists (nil): Qt's
+# line, on its own bookkeeping, whenever a focused window goes; nothing the game does or can mend.
+QT_OWN = re.compile(r"^qt\.qpa\.wayland\.textinput: .*zwp_text_input_v3_leave\(wl_surface\*\) "
+                    r"Got leave event for surface 0x0 focused surface 0x[0-9a-f]+$")
+REQUEST = re.compile(r"^\[ *\d+\.\d+\] " + QUEUE + r" -> (\w+)" + ID + r"\.(\w+)\((.*)\)$")
+EVENT = re.compile(r"^\[ *\d+\.\d+\] " + QUEUE + r"(\w+)" + ID + r"\.(\w+)\((.*)\)$")
 
 
 class Window:
@@ -50,16 +61,16 @@ def windows(lines):
         if m:
             iface, oid, name, args = m.groups()
             if name == "get_xdg_surface":
-                new, surface = re.findall(r"@(\d+)", args)[:2]
+                new, surface = re.findall(ID, args)[:2]
                 surface_of_xdg[new] = surface
             elif name == "get_toplevel":
-                new = re.findall(r"@(\d+)", args)[0]
+                new = re.findall(ID, args)[0]
                 toplevels[new] = Window(surface_of_xdg.get(oid))
             elif iface == "xdg_toplevel" and name == "set_title" and oid in toplevels:
                 toplevels[oid].title = args.strip('"')
             elif iface == "xdg_toplevel" and name == "destroy":
                 toplevels.pop(oid, None)
-            elif iface == "wl_surface" and name == "attach" and "wl_buffer@" in args:
+            elif iface == "wl_surface" and name == "attach" and re.search(r"wl_buffer" + ID, args):
                 for w in toplevels.values():
                     if w.surface == oid and w.configured:
                         w.drawn = True
@@ -71,7 +82,7 @@ def windows(lines):
                 toplevels[oid].configured = True
                 toplevels[oid].activated = not args.endswith("array[0]")
             elif iface == "wl_keyboard" and name == "enter":
-                keyboard_on = re.findall(r"wl_surface@(\d+)", args)[0]
+                keyboard_on = re.findall(r"wl_surface" + ID, args)[0]
             elif iface == "wl_keyboard" and name == "leave":
                 keyboard_on = ""  # a keyboard, on none of the client's surfaces
             elif iface == "wl_surface" and name == "enter":
@@ -98,9 +109,9 @@ def taken_too_early(lines):
         if m:
             iface, oid, name, args = m.groups()
             if name == "get_xdg_surface":
-                windows_surfaces.add(re.findall(r"@(\d+)", args)[1])
+                windows_surfaces.add(re.findall(ID, args)[1])
             elif iface == "wl_surface" and name == "frame":
-                outstanding[oid] = (re.findall(r"@(\d+)", args)[0], False)
+                outstanding[oid] = (re.findall(ID, args)[0], False)
             elif iface == "wl_surface" and name == "destroy":
                 callback, said = outstanding.pop(oid, (None, False))
                 if oid in windows_surfaces and callback and not said:
@@ -119,7 +130,7 @@ def main(argv):
         lines = f.read().splitlines()
     if command == "others":
         for line in lines:
-            if not PROTOCOL.match(line):
+            if not PROTOCOL.match(line) and not QT_OWN.match(line):
                 print(line)
         return 0
     if command == "answered":

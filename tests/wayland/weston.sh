@@ -19,6 +19,17 @@ WS_X_DISPLAY=
 WS_SEAT_DISPLAY=
 WS_SCREEN=(1280 1024)
 WS_SCALE=${WS_SCALE:-1}  # the output's scale: device pixels per pixel
+# An object's id in a protocol log (WAYLAND_DEBUG), for grep: wl_surface@17 in libwayland 1.21,
+# wl_surface#17 in 1.23 (toplevels.py tells more of both).
+readonly WS_ID='[@#][0-9]*'
+
+# Succeeds when the Qt the program was built with (WS_QT_VERSION, X.Y.Z, from the build) is older
+# than MAJOR.MINOR.
+ws_qt_older_than() {
+    local major minor
+    IFS=. read -r major minor _ <<<"${WS_QT_VERSION:?the Qt version the program was built with}"
+    [ "$major" -lt "$1" ] || { [ "$major" -eq "$1" ] && [ "$minor" -lt "$2" ]; }
+}
 
 # For a sanitizer build: Qt's Wayland plugin leaves memory of its own at exit, whichever the
 # compositor. The full stacks (slow unwinding: Qt is built without frame pointers) are what the
