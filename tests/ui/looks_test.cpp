@@ -50,11 +50,20 @@ void LooksTest::lightPalette_data() {
                 << group << static_cast<QPalette::ColorRole>(role);
 }
 
+// Set: resolved against a desktop's palette of other colours everywhere, the light palette keeps
+// its own. (Asked so rather than by isBrushSet(): Qt 6.6 on gives NoRole's mark to Accent, calls
+// NoRole never set, and never takes it from another palette either.)
 void LooksTest::lightPalette() {
     QFETCH(QPalette::ColorGroup, group);
     QFETCH(QPalette::ColorRole, role);
     const QPalette light = looks::lightPalette();
-    QVERIFY(light.isBrushSet(group, role));
+    QPalette desktop;
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (int r = 0; r < QPalette::NColorRoles; ++r) {
+            const auto cr = static_cast<QPalette::ColorRole>(r);
+            desktop.setColor(g, cr, QColor::fromRgba(light.color(g, cr).rgba() ^ 0x00ffffffu));
+        }
+    QCOMPARE(light.resolve(desktop).color(group, role).rgba(), light.color(group, role).rgba());
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     QCOMPARE(light.color(group, role).rgba(), fusion->standardPalette().color(group, role).rgba());
 }
