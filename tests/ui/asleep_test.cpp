@@ -100,7 +100,7 @@ void AsleepTest::hiddenCatchesUpWhenShown() {
     w.ScrollBar1->setValue(10);
 
     w.hide();
-    QTRY_VERIFY(!w.windowHandle()->isExposed());
+    QVERIFY(QTest::qWaitFor([&] { return !w.windowHandle()->isExposed(); }));
     QVERIFY(!w.Timer1->isActive());
     TestTime::now = 1000 + shownAt;
 
@@ -137,7 +137,7 @@ void AsleepTest::outOfSightWhateverTheHelpWindow() {
     } else {
         w.hide();
     }
-    QTRY_VERIFY2(!w.Timer1->isActive(), "asleep while only the help window is in sight");
+    QVERIFY2(QTest::qWaitFor([&] { return !w.Timer1->isActive(); }), "asleep while only the help window is in sight");
     QVERIFY(help.windowHandle()->isExposed());
     TestTime::now += 500;
     w.showNormal();

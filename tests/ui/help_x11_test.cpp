@@ -36,7 +36,7 @@ void HelpX11Test::helpWindowSkipsTaskbarOnEveryShow() {
                                        a->ewmh._NET_WM_STATE_ABOVE})
             QVERIFY2(std::count(states.begin(), states.end(), state) == 1, when);
         help.hide();
-        QTRY_VERIFY(!help.windowHandle()->isExposed());
+        QVERIFY(QTest::qWaitFor([&] { return !help.windowHandle()->isExposed(); }));
     }
 }
 

@@ -370,7 +370,7 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     QVERIFY(screen.showsTheBoard(QStringLiteral("before hiding")));
 
     w.hide();
-    QTRY_VERIFY(!w.windowHandle()->isExposed());
+    QVERIFY(QTest::qWaitFor([&] { return !w.windowHandle()->isExposed(); }));
     testing::TimerProbe::runFor(w, 50);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -401,7 +401,8 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     cover.show();
     QVERIFY(QTest::qWaitForWindowExposed(&cover));
     const QRect middle = screen.inWindow(QRect(kPlayArea.center(), QSize(1, 1)));
-    QTRY_COMPARE(screen.shownIn(middle).pixelColor(0, 0), QColor(Qt::black));
+    const auto middleShown = [&] { return screen.shownIn(middle).pixelColor(0, 0); };
+    if (!QTest::qWaitFor([&] { return middleShown() == QColor(Qt::black); })) QCOMPARE(middleShown(), QColor(Qt::black));
     for (int tick = 0; tick < 5; ++tick) QVERIFY(testing::TimerProbe::tick(w));
     cover.hide();
     QVERIFY(screen.showsTheBoard(QStringLiteral("uncovered")));
@@ -474,7 +475,7 @@ void PlayAreaTest::itsOwnXErrorHandsTheMovesToQt() {
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_free_pixmap(c, x11Tile(run.w));
     xcb_flush(c);
-    QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), !movesGoToX11(run.w)), 5000);
+    QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(run.w), !movesGoToX11(run.w); }));
     for (int tick = 0; tick < 20; ++tick) {
         QVERIFY(testing::TimerProbe::tick(run.w));
         const QList<Place> places = run.placesOfTheLastMoves();
@@ -500,7 +501,7 @@ void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
     const ErrorSeen error(xcb_copy_area(c, xcb_generate_id(c), window, gc, 0, 0, 0, 0, 1, 1).sequence);
     xcb_free_gc(c, gc);
     xcb_flush(c);
-    QTRY_VERIFY_WITH_TIMEOUT((testing::TimerProbe::tick(run.w), error.seen()), 5000);
+    QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(run.w), error.seen(); }));
     for (int tick = 0; tick < 20; ++tick) {
         QVERIFY(testing::TimerProbe::tick(run.w));
         QVERIFY(movesGoToX11(run.w));

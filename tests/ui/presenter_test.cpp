@@ -109,7 +109,7 @@ void PresenterTest::stepsAsideForAControlOverThePlayArea() {
     QVERIFY(game.shown());
     QVERIFY(game.presenterAfterTicks());
     const auto* surface = dynamic_cast<const WaylandBlit*>(game.w.Image1->presenter());
-    if (surface) QTRY_VERIFY((testing::TimerProbe::tick(game.w), surface->shown()));
+    if (surface) QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(game.w), surface->shown(); }));
 
     // The bottom panel across the picture's rows: every move of the picture goes under it.
     const QRect picture = game.w.Image1->place().translated(game.w.Image1->pos());
@@ -118,11 +118,11 @@ void PresenterTest::stepsAsideForAControlOverThePlayArea() {
     const QPoint inPanel(picture.center().x(), picture.top() + 36);
     // The panel's face, where the picture never goes.
     QColor panel;
-    if (onX11()) QTRY_VERIFY((panel = game.onServer(QPoint(5, inPanel.y()))) != QColor(Qt::white));
+    if (onX11()) QVERIFY(QTest::qWaitFor([&] { return (panel = game.onServer(QPoint(5, inPanel.y()))) != QColor(Qt::white); }));
     for (int tick = 0; tick < 10; ++tick) {
         QVERIFY(testing::TimerProbe::tick(game.w));
         const QPoint under(game.w.Image1->place().center().x() + game.w.Image1->x(), inPanel.y());
-        if (onX11()) QTRY_COMPARE(game.onServer(under), panel);
+        if (onX11() && !QTest::qWaitFor([&] { return game.onServer(under) == panel; })) QCOMPARE(game.onServer(under), panel);
         if (surface) QVERIFY2(game.w.Image1->presenter() != surface || !surface->shown(), "shown over the control");
     }
 }
@@ -139,7 +139,7 @@ void PresenterTest::anXErrorIsSaid() {
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_free_pixmap(c, copy->tile());
     xcb_flush(c);
-    QTRY_VERIFY((testing::TimerProbe::tick(game.w), !game.w.Image1->presenter()));
+    QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(game.w), !game.w.Image1->presenter(); }));
 }
 
 // ZIRUDED_QT_PAINT=1: no presenter, and the log says why.

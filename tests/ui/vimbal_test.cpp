@@ -367,7 +367,7 @@ void VimbalTest::timerInterval() {
     TestTime::now += 1000;
     QSignalSpy ticks(w.Timer1, &QTimer::timeout);
     QVERIFY(ticks.wait(1000));
-    QTRY_VERIFY(w.board().Image1.Left < 256);
+    QVERIFY(QTest::qWaitFor([&] { return w.board().Image1.Left < 256; }));
 }
 
 void VimbalTest::pictureClicks_data() {
