@@ -41,9 +41,9 @@ MEMO_FIRST_LINES = {  # accessible name -> first line of its text (trailing blan
 HELP_MEMO = ("Aide", "Il faut d'abord cliquer sur les flèches (de 0 à 10) pour indiquer")
 HELP_BUTTON = "Quitter"
 # Where the help window's controls are on it (x, y, width, height), by role and name.
-HELP_CONTROLS = (("push button", HELP_BUTTON, (232, 240, 113, 33)), ("text", HELP_MEMO[0], (24, 8, 569, 185)))
+HELP_CONTROLS = ((pyatspi.ROLE_PUSH_BUTTON, HELP_BUTTON, (232, 240, 113, 33)), (pyatspi.ROLE_TEXT, HELP_MEMO[0], (24, 8, 569, 185)))
 MENU_ITEMS = ["Quitter", "Aide"]
-PICTURE = ("l'ange", "image")  # name, AT-SPI role: Qt sends QAccessible::Graphic as ROLE_IMAGE
+PICTURE = ("l'ange", pyatspi.ROLE_IMAGE)  # name, AT-SPI role: Qt sends QAccessible::Graphic as ROLE_IMAGE
 PICTURE_SIZE = (73, 93)
 PADDLE = "la raquette"
 EVENTS = (
@@ -53,6 +53,13 @@ EVENTS = (
     "object:value-changed",
     "object:visible-data-changed",
 )
+
+
+def role_name(node):
+    """The role as pyatspi names it, the same on every release: the registry's own name for a
+    role changes (at-spi2-core 2.56 calls a push button "button"), its number does not."""
+    role = node.getRole()
+    return pyatspi.ROLE_NAMES.get(role, f"role {int(role)}")
 
 
 def find_app():
@@ -88,7 +95,7 @@ def value_of(node):
 
 def describe(node, depth):
     states = sorted(pyatspi.stateToString(s) for s in node.getState().getStates())
-    parts = [f"{'  ' * depth}[{node.getRoleName()}] name={node.name!r}"]
+    parts = [f"{'  ' * depth}[{role_name(node)}] name={node.name!r}"]
     if node.description:
         parts.append(f"description={node.description!r}")
     value = value_of(node)
@@ -114,7 +121,7 @@ def dump(app):
 def nodes(root, role=None, name=None, description=None):
     found = []
     for node, _ in walk(root):
-        if role is not None and node.getRoleName() != role:
+        if role is not None and node.getRole() != role:
             continue
         if name is not None and node.name != name:
             continue
@@ -148,27 +155,27 @@ def first_line(node):
 def check_static(app, problems):
     main = top_level(app, APP_NAME, problems)
     if main is not None:
-        if main.getRoleName() != "frame":
-            problems.append(f"main window: role {main.getRoleName()!r}, expected 'frame'")
+        if main.getRole() != pyatspi.ROLE_FRAME:
+            problems.append(f"main window: role {role_name(main)!r}, expected 'frame'")
         for caption in FIXED_LABELS:
-            one(main, problems, f"label {caption!r}", role="label", name=caption)
+            one(main, problems, f"label {caption!r}", role=pyatspi.ROLE_LABEL, name=caption)
         for name, line in MEMO_FIRST_LINES.items():
-            memo = one(main, problems, f"memo {name!r}", role="text", name=name)
+            memo = one(main, problems, f"memo {name!r}", role=pyatspi.ROLE_TEXT, name=name)
             if memo is not None and first_line(memo) != line:
                 problems.append(f"memo {name!r}: first line {first_line(memo)!r}, expected {line!r}")
         picture = one(main, problems, "picture", name=PICTURE[0])
-        if picture is not None and picture.getRoleName() != PICTURE[1]:
-            problems.append(f"picture: role {picture.getRoleName()!r}, expected {PICTURE[1]!r}")
+        if picture is not None and picture.getRole() != PICTURE[1]:
+            problems.append(f"picture: role {role_name(picture)!r}, expected {pyatspi.ROLE_NAMES[PICTURE[1]]!r}")
         one(main, problems, "paddle", name=PADDLE)
-        bar = one(main, problems, "menu bar", role="menu bar")
+        bar = one(main, problems, "menu bar", role=pyatspi.ROLE_MENU_BAR)
         if bar is not None:
-            items = [c.name for c in bar if c is not None and c.getRoleName() == "menu item"]
+            items = [c.name for c in bar if c is not None and c.getRole() == pyatspi.ROLE_MENU_ITEM]
             if items != MENU_ITEMS:
                 problems.append(f"menu items {items}, expected {MENU_ITEMS}")
     help_window = top_level(app, HELP_WINDOW, problems)
     if help_window is not None:
-        one(help_window, problems, "help window button", role="push button", name=HELP_BUTTON)
-        memo = one(help_window, problems, "help memo", role="text", name=HELP_MEMO[0])
+        one(help_window, problems, "help window button", role=pyatspi.ROLE_PUSH_BUTTON, name=HELP_BUTTON)
+        memo = one(help_window, problems, "help memo", role=pyatspi.ROLE_TEXT, name=HELP_MEMO[0])
         if memo is not None and first_line(memo) != HELP_MEMO[1]:
             problems.append(f"help memo: first line {first_line(memo)!r}, expected {HELP_MEMO[1]!r}")
 
@@ -191,9 +198,10 @@ def check_help_place(app, window, problems):
         return
     expected = [("help window", help_window, (x, y, w, h))]
     for role, name, (dx, dy, cw, ch) in HELP_CONTROLS:
-        control = one(help_window, problems, f"help window {role}", role=role, name=name)
+        what = f"help window {pyatspi.ROLE_NAMES[role]}"
+        control = one(help_window, problems, what, role=role, name=name)
         if control is not None:
-            expected.append((f"help window {role} {name!r}", control, (x + dx, y + dy, cw, ch)))
+            expected.append((f"{what} {name!r}", control, (x + dx, y + dy, cw, ch)))
     for what, node, place in expected:
         extents = tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
         if extents != place:
@@ -201,18 +209,18 @@ def check_help_place(app, window, problems):
 
 
 def speed_bar(app, problems):
-    return one(app, problems, "speed bar", role="scroll bar", name=SPEED_BAR)
+    return one(app, problems, "speed bar", role=pyatspi.ROLE_SCROLL_BAR, name=SPEED_BAR)
 
 
 def check_dynamic(app, args, problems):
     if args.expect_help_at_window is not None:
         check_help_place(app, args.expect_help_at_window, problems)
     if args.expect_speed is not None:
-        label = one(app, problems, "speed readout", role="label", description=SPEED_READOUT)
+        label = one(app, problems, "speed readout", role=pyatspi.ROLE_LABEL, description=SPEED_READOUT)
         if label is not None and label.name != args.expect_speed:
             problems.append(f"speed readout {label.name!r}, expected {args.expect_speed!r}")
     if args.expect_points is not None:
-        label = one(app, problems, "points readout", role="label", description=POINTS_READOUT)
+        label = one(app, problems, "points readout", role=pyatspi.ROLE_LABEL, description=POINTS_READOUT)
         if label is not None and label.name != args.expect_points:
             problems.append(f"points readout {label.name!r}, expected {args.expect_points!r}")
     if args.expect_value is not None or args.expect_focus_on_speed_bar:
@@ -280,7 +288,7 @@ def click_picture(args):
 
 def summary(data):
     if isinstance(data, Atspi.Accessible):
-        return f"object {data.getRoleName()} {data.name!r}"
+        return f"object {role_name(data)} {data.name!r}"
     return repr(data)
 
 
@@ -294,7 +302,7 @@ def listen(args):
         try:
             source.get_application().set_cache_mask(Atspi.Cache.NONE)
             value = value_of(source)
-            fields = [source.getRoleName(), source.name, source.description, "" if value is None else f"{value[0]:g}"]
+            fields = [role_name(source), source.name, source.description, "" if value is None else f"{value[0]:g}"]
         except GLib.Error as error:
             fields = ["?", error.message, "", ""]
         out.write("\t".join([event.type, *fields, summary(event.any_data)]) + "\n")

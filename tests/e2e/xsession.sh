@@ -189,7 +189,11 @@ xs_start_wm() {
         "${command[@]}" >"$log" 2>&1 &
     else
         [ -n "${XS_WM_BUS:-}" ] || xs_start_wm_bus  # a restarted window manager keeps its bus
-        DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS QT_QPA_PLATFORM=xcb "${command[@]}" >"$log" 2>&1 &
+        # Off the accessibility bus (GTK 4's switch, and GTK 3's bridge): mutter 48's frames helper,
+        # a GTK 4 program, would otherwise start a bus of its own from the window manager's, at the
+        # socket and on the root window property where the display's one is (tests/e2e/a11y.sh).
+        DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS QT_QPA_PLATFORM=xcb GTK_A11Y=none NO_AT_BRIDGE=1 \
+            "${command[@]}" >"$log" 2>&1 &
     fi
     XS_WM_PID=$!
     xs_track "$XS_WM_PID"
