@@ -21,6 +21,10 @@ test_packages=(
   weston xwayland qt6-wayland wayland-protocols kwin-wayland python3-gi
   qt6-gtk-platformtheme
 )
+# KWin 6 (Debian 13 on) leaves its shortcuts to kglobalacceld, a package of its own there, which
+# the tests start beside it; KWin 5 (Debian 12) keeps them within.
+. /etc/os-release
+[ "${VERSION_ID:-99}" -lt 13 ] || test_packages+=(kglobalacceld)
 
 case "${1:-play}" in
   play) wanted=("${play_packages[@]}") ;;

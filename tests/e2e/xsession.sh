@@ -24,6 +24,7 @@ XS_LOG=
 XS_ERR=
 XS_XVFB_PID=
 XS_WM_PID=
+XS_KEYS_PID=  # kglobalacceld, KWin 6's shortcut daemon, where the harness started it
 XS_DIR=
 XS_OWNER=
 XS_PIDS=()  # every process started and not yet waited for, in the order started
@@ -83,7 +84,9 @@ xs_cleanup() {
     [ "$BASHPID" = "$XS_OWNER" ] || return 0  # a subshell ending: not the session's end
     set +e
     local i pids=("${XS_PIDS[@]}")
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do xs_end "${pids[i]}"; done
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        if [ "${pids[i]}" = "$XS_WM_PID" ]; then xs_end_wm; else xs_end "${pids[i]}"; fi
+    done
     xs_keep_logs_on_failure "$status" "$XS_DIR"
 }
 
@@ -173,6 +176,58 @@ xs_start_wm_bus() {
     XS_WM_BUS="unix:path=$socket"
 }
 
+# The window manager's helper processes, its children: mutter 48 draws the window frames in one
+# (mutter-x11-frames), which outlives a killed mutter and keeps the frames, clients inside, for
+# the next window manager to manage as windows. Found while the window manager runs.
+xs_wm_helpers() { [ -n "$XS_WM_PID" ] && ps -o pid= --ppid "$XS_WM_PID" | tr -d ' '; }
+
+# Ends the window manager as xs_end does, and its helpers with it.
+xs_end_wm() {
+    local helpers helper
+    helpers=$(xs_wm_helpers)
+    xs_end "$XS_WM_PID"
+    for helper in $helpers; do  # not children of this shell: nothing to wait for
+        kill "$helper" 2>/dev/null || true
+        xs_poll 5 xs_gone "$helper" || kill -KILL "$helper" 2>/dev/null || true
+    done
+    XS_WM_PID=
+}
+
+# Kills the window manager and its helpers at once (SIGKILL: no goodbye to its windows), as a
+# crash of the whole window manager, and waits until all are gone.
+xs_kill_wm() {
+    local helpers helper
+    helpers=$(xs_wm_helpers)
+    kill -KILL "$XS_WM_PID" $helpers 2>/dev/null
+    wait "$XS_WM_PID" 2>/dev/null
+    xs_forget "$XS_WM_PID"
+    for helper in $helpers; do
+        xs_poll 5 xs_gone "$helper" || xs_fail "helper $helper of the killed $XS_WM does not end"
+    done
+    XS_WM_PID=
+}
+
+xs_keys_daemon_up() {
+    dbus-send --bus="$XS_WM_BUS" --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.kde.kglobalaccel 2>/dev/null | grep -q true
+}
+xs_keys_daemon_up_or_dead() { xs_gone "$XS_KEYS_PID" || xs_keys_daemon_up; }
+
+# KWin 6 hands its shortcuts (Alt+F4 among them) to kglobalacceld, which a Plasma session starts
+# and no D-Bus activation does: started here on the window manager's bus, before KWin, where it
+# is installed (KWin 5 keeps its shortcuts within). A restarted KWin finds it still running.
+xs_start_keys_daemon() {
+    local daemon
+    daemon=$(ls /usr/lib/*/libexec/kglobalacceld /usr/libexec/kglobalacceld 2>/dev/null | head -n 1)
+    [ -n "$daemon" ] || return 0
+    [ -n "$XS_KEYS_PID" ] && ! xs_gone "$XS_KEYS_PID" && return 0
+    DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS QT_QPA_PLATFORM=xcb "$daemon" >>"$XS_DIR/kglobalacceld.log" 2>&1 &
+    XS_KEYS_PID=$!
+    xs_track "$XS_KEYS_PID"
+    xs_poll "$XS_TIMEOUT" xs_keys_daemon_up_or_dead && ! xs_gone "$XS_KEYS_PID" ||
+        xs_fail "kglobalacceld does not come up on the window manager's bus"
+}
+
 # Starts the window manager XS_WM with its stock settings and waits until it manages the screen
 # (KWin, a Qt program, on Qt's X11 platform).
 xs_start_wm() {
@@ -189,6 +244,7 @@ xs_start_wm() {
         "${command[@]}" >"$log" 2>&1 &
     else
         [ -n "${XS_WM_BUS:-}" ] || xs_start_wm_bus  # a restarted window manager keeps its bus
+        [ "$XS_WM" != kwin ] || xs_start_keys_daemon
         # Off the accessibility bus (GTK 4's switch, and GTK 3's bridge): mutter 48's frames helper,
         # a GTK 4 program, would otherwise start a bus of its own from the window manager's, at the
         # socket and on the root window property where the display's one is (tests/e2e/a11y.sh).
@@ -248,8 +304,17 @@ xs_client_list() {
 # hidden windows of its own that carry the name: those are never managed.
 xs_managed_windows_of() {
     local ids
-    ids=$(xdotool search --all --pid "$1" --name "$2" 2>/dev/null) || return 0
+    ids=$(xs_windows_of "$1" "$2") || return 0
     grep -Fxf <(xs_client_list) <<<"$ids"
+}
+
+# The windows of process PID named NAME (regex), each once: xdotool walks the window tree one
+# level at a time, and finds a window twice when it is reparented into its frame meanwhile
+# (under mutter 48, whose frames come from a helper process, that takes a while).
+xs_windows_of() {
+    local ids
+    ids=$(xdotool search --all --pid "$1" --name "$2" 2>/dev/null) || return 1
+    sort -nu <<<"$ids"
 }
 
 # Waits for the one managed window of process PID named NAME (regex) and prints its id.
@@ -280,7 +345,7 @@ xs_is_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Ic
 # (Qt's own hidden windows carry the name too).
 xs_viewable_windows_of() {
     local id
-    for id in $(xdotool search --all --pid "$1" --name "$2" 2>/dev/null); do
+    for id in $(xs_windows_of "$1" "$2"); do
         xs_is_viewable "$id" && echo "$id"
     done
     return 0

@@ -125,14 +125,12 @@ storm_help_hidden() { ! soak_help_shown; }
 storm_no_wm() { ! xs_wm_manages; }
 storm_is_managed() { xs_client_list | grep -qx "$1"; }
 
-# Kills the window manager (SIGKILL: no goodbye to its windows), lets the player click on for a
-# moment without one, starts it again and waits until it manages the main window anew.
+# Kills the window manager with its helpers (SIGKILL: no goodbye to its windows), lets the player
+# click on for a moment without one, starts it again and waits until it manages the main window anew.
 storm_restart_wm() {
-    soak_note "kill $XS_WM (pid $XS_WM_PID)"
+    soak_note "kill $XS_WM (pid $XS_WM_PID, helpers $(xs_wm_helpers | tr '\n' ' '))"
     xs_log "killing $XS_WM (pid $XS_WM_PID) half-way"
-    kill -KILL "$XS_WM_PID"
-    wait "$XS_WM_PID" 2>/dev/null
-    xs_forget "$XS_WM_PID"
+    xs_kill_wm
     xs_poll 10 storm_no_wm || storm_fail "$XS_WM still manages the screen after SIGKILL"
     soak_check_alive
     local i
