@@ -142,7 +142,7 @@ void QtFaultsTest::exposeAfterImageChanged() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const xcb_window_t id = idOf(window);
-    QTRY_COMPARE(pixelAt(id, 50, 50), kQtPainted);
+    if (!QTest::qWaitFor([&] { return pixelAt(id, 50, 50) == kQtPainted; })) QCOMPARE(pixelAt(id, 50, 50), kQtPainted);
 
     fillOnWindow(id, kDrawnOnWindow, window.size());
     QCOMPARE(pixelAt(id, 50, 50), kDrawnOnWindow);
@@ -152,7 +152,7 @@ void QtFaultsTest::exposeAfterImageChanged() {
     if (marked) store->endPaint();
     xcb_clear_area(connection(), 1, id, 0, 0, 0, 0);  // an expose of the whole window
     xcb_flush(connection());
-    QTRY_VERIFY(pixelAt(id, 50, 50) != kDrawnOnWindow);
+    QVERIFY(QTest::qWaitFor([&] { return pixelAt(id, 50, 50) != kDrawnOnWindow; }));
     const QRgb shown = pixelAt(id, 50, 50);
     const bool withoutShm = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
     qInfo("Qt %s, %s, MIT-SHM %s: the expose shows %06x", qVersion(), marked ? "marked" : "alone",
