@@ -22,7 +22,7 @@ test_packages=(
   qt6-gtk-platformtheme
 )
 # KWin 6 (Debian 13 on) leaves its shortcuts to kglobalacceld, a package of its own there, which
-# the tests start beside it; KWin 5 (Debian 12) keeps them within.
+# the tests start beside it; KWin 5's kglobalaccel5 (Debian 12) comes with kwin-x11.
 . /etc/os-release
 [ "${VERSION_ID:-99}" -lt 13 ] || test_packages+=(kglobalacceld)
 

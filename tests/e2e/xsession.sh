@@ -215,7 +215,7 @@ xs_keys_daemon_up_or_dead() { xs_gone "$XS_KEYS_PID" || xs_keys_daemon_up; }
 
 # KWin 6 hands its shortcuts (Alt+F4 among them) to kglobalacceld, which a Plasma session starts
 # and no D-Bus activation does: started here on the window manager's bus, before KWin, where it
-# is installed (KWin 5 keeps its shortcuts within). A restarted KWin finds it still running.
+# is installed (KWin 5's kglobalaccel5 comes by D-Bus activation). A restarted KWin finds it running.
 xs_start_keys_daemon() {
     local daemon
     daemon=$(ls /usr/lib/*/libexec/kglobalacceld /usr/libexec/kglobalacceld 2>/dev/null | head -n 1)
