@@ -27,6 +27,7 @@ CS_KEYS_SENT=0
 CS_X_DISPLAY=
 CS_X_AUTHORITY=
 CS_SPACE=(1280 1024)  # the compositor's space for the pointer, in logical pixels
+CS_POINTER=  # where cs_move put the pointer last
 
 cs_socket_ready() { xs_gone "$CS_PID" || [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; }
 
@@ -152,7 +153,7 @@ cs_key() {
 
 # The pointer of a headless mutter or KWin: to X Y of the compositor's space (whole pixels), and
 # its BUTTON (1 left) pressed, released or clicked there.
-cs_move() { cs_seat move "$1" "$2"; }
+cs_move() { cs_seat move "$1" "$2" && CS_POINTER="$1 $2"; }
 cs_press() { cs_seat press "${1:-1}"; }
 cs_release() { cs_seat release "${1:-1}"; }
 cs_click() { cs_press "${1:-1}" && cs_release "${1:-1}"; }
