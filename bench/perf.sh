@@ -12,7 +12,8 @@
 # (QT_SCALE_FACTOR 2 and 1.5), at 144 dpi (Xft.dpi), and at depths 16 and 30. Last, natively
 # under a headless weston at scale 1 and 2, the game's main window alone (bench/speed_window.cpp:
 # a headless compositor has no seat for the speed key) against wlref, the plain-libwayland floor
-# for the same scene (../shared/bench/wlref.c), in turns: CPU of each and of weston. The
+# for the same scene (../shared/bench/wlref.c), in turns: CPU of each and of weston; and the same
+# under a headless mutter (GNOME's compositor, which draws every frame) at scale 1. The
 # arithmetic is tests/e2e/figures.py's and bench/screens.py's, the display and the processes
 # tests/e2e/xsession.sh's; it stops with the reason when a step fails.
 #
@@ -22,7 +23,7 @@
 #   --rounds N      runs of each program at each speed, taken in turns (default 3)
 #   --screens LIST  the screens to run, comma-separated (default all):
 #                   96dpi (with the speed 0, minimised and start-up figures), scale2, scale1.5,
-#                   dpi144, depth16, depth30, wayland1, wayland2
+#                   dpi144, depth16, depth30, wayland1, wayland2, mutter1
 #   --game PATH     the program to compare (default BUILD/app/ziruded, built here)
 #   --self-test     run xref (wlref on Wayland) in both columns, to check the harness itself
 #
@@ -45,7 +46,7 @@ seconds=20
 rounds=3
 game=""
 self_test=0
-all_screens=96dpi,scale2,scale1.5,dpi144,depth16,depth30,wayland1,wayland2
+all_screens=96dpi,scale2,scale1.5,dpi144,depth16,depth30,wayland1,wayland2,mutter1
 screens=$all_screens
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -274,17 +275,24 @@ game_env=() scale=1
 [ -z "$XS_WM_PID" ] || xs_end "$XS_WM_PID"
 [ -z "$XS_XVFB_PID" ] || xs_end "$XS_XVFB_PID"
 
-# Natively on Wayland, under a headless weston (no rendering) at scale 1 and 2, a new one for
-# each run: the CPU of the game's main window alone at speed 10, or of wlref at the same scale,
-# and of weston, over the same window of time.
+# Natively on Wayland, under a headless weston (no rendering) at scale 1 and 2, or a headless
+# mutter at scale 1 (mutter1: it composes every frame, in software here, with no XWayland), a new
+# one for each run: the CPU of the game's main window alone at speed 10, or of wlref at the same
+# scale, and of the compositor, over the same window of time.
 run_wayland() {  # NAME SCALE COLUMN KIND ROUND
   local name=$1 scale=$2 kind=$4 tag=$1:$3-s10-r$5 socket=wayland-perf-$$
   mkdir -p "$XS_DIR/runtime" && chmod 700 "$XS_DIR/runtime"
-  XDG_RUNTIME_DIR=$XS_DIR/runtime weston --backend=headless-backend.so --scale="$scale" --width=2600 \
-    --height=1700 --no-config --idle-time=0 --socket="$socket" --log="$XS_DIR/weston-$tag.log" >/dev/null 2>&1 &
+  if [[ $name == mutter* ]]; then
+    command -v mutter >/dev/null || xs_fail "$tag: mutter is not installed"
+    XDG_RUNTIME_DIR=$XS_DIR/runtime GSETTINGS_BACKEND=memory mutter --wayland --headless --no-x11 \
+      --virtual-monitor 1280x1024 --wayland-display "$socket" >"$XS_DIR/mutter-$tag.log" 2>&1 &
+  else
+    XDG_RUNTIME_DIR=$XS_DIR/runtime weston --backend=headless-backend.so --scale="$scale" --width=2600 \
+      --height=1700 --no-config --idle-time=0 --socket="$socket" --log="$XS_DIR/weston-$tag.log" >/dev/null 2>&1 &
+  fi
   local weston=$!
   xs_track "$weston"
-  xs_poll 30 test -S "$XS_DIR/runtime/$socket" || xs_fail "$tag: weston did not start (see $XS_DIR/weston-$tag.log)"
+  xs_poll 30 test -S "$XS_DIR/runtime/$socket" || xs_fail "$tag: the compositor did not start (see $XS_DIR/*-$tag.log)"
   if [ "$kind" = game ]; then
     XDG_RUNTIME_DIR=$XS_DIR/runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
       xs_launch "$build/bench/speed_window" 10
@@ -307,12 +315,12 @@ run_wayland() {  # NAME SCALE COLUMN KIND ROUND
   echo "$line" >>"$log"
   xs_log "$line"
 }
-for name in wayland1 wayland2; do
+for name in wayland1 wayland2 mutter1; do
   listed "$name" || continue
   for ((round = 1; round <= rounds; round++)); do
     order=(0 1)
     [ $((round % 2)) -eq 1 ] || order=(1 0)
-    for i in "${order[@]}"; do run_wayland "$name" "${name#wayland}" "${wl_names[i]}" "${wl_kinds[i]}" "$round"; done
+    for i in "${order[@]}"; do run_wayland "$name" "${name##*[a-z]}" "${wl_names[i]}" "${wl_kinds[i]}" "$round"; done
   done
 done
 

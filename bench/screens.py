@@ -7,9 +7,10 @@
   screens.py table LOG --columns A B --wayland-columns C D --screens NAME... --title TEXT
       One row per screen of the medians of the speed 10 runs in LOG: program A against B (CPU of
       each and of the X server, ticks per second), against the targets: A's CPU at most 1.5 times
-      B's, the X server's at most 1.2 times. The Wayland rows (wayland1, wayland2): program C
-      against D (CPU of each and of weston, D's frames per second), with no target; and C's CPU
-      against A's on the X11 row at the same scale (96dpi, scale2).
+      B's, the X server's at most 1.2 times. The Wayland rows (wayland1, wayland2 under weston,
+      mutter1 under mutter): program C against D (CPU of each and of the compositor, D's frames
+      per second), with no target; and C's CPU against A's on the X11 row at the same scale
+      (96dpi, scale2).
 """
 
 import argparse
@@ -22,7 +23,7 @@ import figures  # noqa: E402
 
 GAME_CPU_TARGET = 1.5
 SERVER_CPU_TARGET = 1.2
-X11_ROW_AT_SCALE = {"wayland1": "96dpi", "wayland2": "scale2"}
+X11_ROW_AT_SCALE = {"wayland1": "96dpi", "wayland2": "scale2", "mutter1": "96dpi"}
 
 
 def cpu_ns(process):
@@ -79,7 +80,7 @@ def table(args):
     wayland = [s for s in args.screens if s in X11_ROW_AT_SCALE]
     if wayland:
         c, d = args.wayland_columns
-        head = ["screen", f"CPU {c}", f"CPU {d}", "ratio", f"weston {c}", f"weston {d}", "ratio", f"frames/s {d}",
+        head = ["screen", f"CPU {c}", f"CPU {d}", "ratio", f"compositor {c}", f"compositor {d}", "ratio", f"frames/s {d}",
                 f"X11 row {a}"]
         rows = []
         for screen in wayland:
@@ -88,7 +89,8 @@ def table(args):
             x11 = figure(column_of(X11_ROW_AT_SCALE[screen], a), "cpu_s")
             rows.append([screen, shown(own), shown(ref), shown(ratio(own, ref)), shown(wa), shown(wb),
                          shown(ratio(wa, wb)), shown(figure(f"{screen}:{d}", "fps")), shown(x11)])
-        out += ["", "Natively on Wayland (headless weston, scale 1 and 2): the main window alone, CPU in s"]
+        out += ["", "Natively on Wayland (headless weston at scale 1 and 2, headless mutter at scale 1):"
+                " the main window alone, CPU in s"]
         out += layout(head, rows)
     print("\n".join(out))
 
