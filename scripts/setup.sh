@@ -18,7 +18,7 @@ test_packages=(
   clang libclang-rt-dev
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   dpkg-dev file lintian man-db
-  weston xwayland qt6-wayland wayland-protocols kwin-wayland python3-gi
+  weston xwayland qt6-wayland wayland-protocols kwin-wayland python3-gi procps
   qt6-gtk-platformtheme
 )
 # KWin 6 (Debian 13 on) leaves its shortcuts to kglobalacceld, a package of its own there, which
