@@ -146,7 +146,7 @@ play_pointer() {
     main_to "$aide_x" "$((-menu_h / 2))"
     cs_click
     help_shown_anew() {
-        tail -n "+$from" "$log" | grep -q 'xdg_toplevel@[0-9]*\.set_title("Aide")' &&
+        tail -n "+$from" "$log" | grep -q "xdg_toplevel$WS_ID\.set_title(\"Aide\")" &&
             surfaces alive Aide && python3 "$here/toplevels.py" active "$log" Aide
     }
     xs_poll "$XS_TIMEOUT" help_shown_anew || xs_fail "Aide did not show the help window anew, active"

@@ -19,8 +19,11 @@ toplevel's own surface (a sub-surface's are taken into its parent's).
 import re
 import sys
 
-REQUEST = re.compile(r"^\[ *\d+\.\d+\]  -> (\w+)@(\d+)\.(\w+)\((.*)\)$")
-EVENT = re.compile(r"^\[ *\d+\.\d+\] (\w+)@(\d+)\.(\w+)\((.*)\)$")
+# libwayland 1.21's lines and 1.23's, which may name the event queue and write ids with "#".
+QUEUE = r"(?:\{[^}]*\} )?"
+ID = r"[@#](\d+)"
+REQUEST = re.compile(r"^\[ *\d+\.\d+\] " + QUEUE + r" -> (\w+)" + ID + r"\.(\w+)\((.*)\)$")
+EVENT = re.compile(r"^\[ *\d+\.\d+\] " + QUEUE + r"(\w+)" + ID + r"\.(\w+)\((.*)\)$")
 NUMBER = re.compile(r"-?\d+(?:\.\d+)?")
 
 
@@ -50,8 +53,9 @@ class Log:
             if m and m.group(1) == "wl_pointer":
                 _, _, name, args = m.groups()
                 if name == "enter":
-                    surface = re.search(r"wl_surface@(\d+)", args).group(1)
-                    x, y = map(float, NUMBER.findall(args.split("wl_surface@")[1])[1:3])
+                    found = re.search(r"wl_surface" + ID + r"(.*)", args)
+                    surface = found.group(1)
+                    x, y = map(float, NUMBER.findall(found.group(2))[:2])
                     self.pointer = (surface, x, y)
                 elif name == "motion" and self.pointer:
                     _, x, y = map(float, NUMBER.findall(args))
@@ -60,7 +64,7 @@ class Log:
                     self.pointer = None
 
     def request(self, number, iface, oid, name, args):
-        ids = re.findall(r"@(\d+)", args)
+        ids = re.findall(ID, args)
         if iface == "wl_compositor" and name == "create_surface":
             self.surfaces[ids[0]] = Surface()
         elif iface == "xdg_wm_base" and name == "get_xdg_surface":
@@ -87,7 +91,7 @@ class Log:
         elif iface == "wl_surface" and name == "damage_buffer":
             self.surface(oid).damage.append((number, *(int(v) for v in NUMBER.findall(args))))
         elif iface == "wl_surface" and name == "attach":
-            self.surface(oid).drawn = "wl_buffer@" in args
+            self.surface(oid).drawn = re.search(r"wl_buffer" + ID, args) is not None
 
     def surface(self, sid):
         return self.surfaces.setdefault(sid, Surface())
