@@ -104,7 +104,7 @@ struct WaylandBlit::Buffer {
     void* data = MAP_FAILED;
     std::size_t bytes = 0;
     QImage image;
-    QRect stale;  // bounds the logical pixels changed since this buffer was last given
+    QRect stale;  // bounds the device pixels changed since this buffer was last given
     bool busy = false;
 
     ~Buffer() {
@@ -113,25 +113,28 @@ struct WaylandBlit::Buffer {
     }
 };
 
-std::unique_ptr<WaylandBlit> WaylandBlit::create(PlayArea& area) {
+std::unique_ptr<WaylandBlit> WaylandBlit::create(QWidget& area, const Move& move,
+                                                 std::function<void(const Outcome&)> steppedAside) {
     QPlatformNativeInterface* native = nativeInterface();
-    QWindow* window = area.widget().window()->windowHandle();
+    QWindow* window = area.window()->windowHandle();
     if (!native || !window) return refused(kPath, "no native Wayland window");
-    const int scale = compositorScale(&area.widget());
+    const int scale = compositorScale(&area);
     if (!scale) return refused(kPath, "a fractional scale, or one of Qt's own");
-    if (area.tile().format() != QImage::Format_RGB32) return refused(kPath, "the window's pixels are not 32-bit RGB");
+    if (move.tile.format() != QImage::Format_RGB32) return refused(kPath, "the window's pixels are not 32-bit RGB");
     auto* display = static_cast<wl_display*>(native->nativeResourceForIntegration(QByteArrayLiteral("wl_display")));
     wl_surface* parent = surfaceOf(window);
     if (!display || !parent) return refused(kPath, "Qt gave no display or surface");
     std::unique_ptr<WaylandBlit> blit(
-        new WaylandBlit(area, display, parent, positionOnSurface(&area.widget()), area.widget().size(), scale));
+        new WaylandBlit(display, parent, positionOnSurface(&area), move.area.size() / scale, scale,
+                        std::move(steppedAside)));
     if (!blit->bind()) return refused(kPath, "the compositor offers no sub-surfaces or shared memory");
     return blit;
 }
 
-WaylandBlit::WaylandBlit(PlayArea& area, wl_display* display, wl_surface* parent, QPoint position, QSize size,
-                         int scale)
-    : area_(area), display_(display), parent_(parent), position_(position), size_(size), scale_(scale) {}
+WaylandBlit::WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale,
+                         std::function<void(const Outcome&)> steppedAside)
+    : display_(display), parent_(parent), position_(position), size_(size), scale_(scale),
+      steppedAside_(std::move(steppedAside)) {}
 
 // Our objects answer on a queue of their own: Qt's thread reads their events, and we take them
 // when we next draw, so that Qt never calls back into the game.
@@ -174,52 +177,34 @@ WaylandBlit::~WaylandBlit() {
     if (queue_) wl_event_queue_destroy(queue_);
 }
 
-std::optional<Presenter::Unfit> WaylandBlit::unfit() const {
-    if (shown() && framePending()) return std::nullopt;
-    QWindow* window = area_.widget().window()->windowHandle();
-    if (!window || surfaceOf(window) != parent_) return Unfit{"the window has a new surface"};
-    if (compositorScale(&area_.widget()) != scale_) return Unfit{"the window's scale changed"};
-    if (positionOnSurface(&area_.widget()) != position_ || area_.widget().size() != size_)
-        return Unfit{"the play area moved on the window"};
-    return std::nullopt;
-}
-
-bool WaylandBlit::show(QPoint /*from*/, const QRect& changed) {
-    // Nothing can have come over the play area since the last frame (the picture takes the
-    // sub-surface away first), and the next frame checks the rest.
-    if (shown() && framePending()) {
-        note(changed);
-        return true;
-    }
-    const QPointF origin = area_.originInWindow();
-    if (area_.controlAbove(touchedPixels(origin, area_.widget().rect(), area_.tileRatio()), origin)) {
-        stepAside("a control lies over the play area");
-        return false;
-    }
+Presenter::Outcome WaylandBlit::show(const Move& move) {
+    if (move.covers(move.area)) return stepAside("a control lies over the play area");
+    const QPoint offset = move.origin.toPoint();  // whole device pixels at a whole scale
+    note((move.was | move.now).translated(-offset));
+    waitingTile_ = move.tile;
+    waitingAt_ = move.now.topLeft() - offset;
+    if (shown() && framePending()) return {Outcome::Above};
     const bool wasShown = shown();
-    note(changed);
-    if (const char* why = draw()) {
-        stepAside(why);
-        return false;
-    }
+    if (const char* why = draw(waitingTile_, waitingAt_)) return stepAside(why);
     // A sub-surface made or shown again appears with the window's next commit: Qt's paint of the
     // same move brings it.
-    return wasShown;
+    return {wasShown ? Outcome::Above : Outcome::QtPaints};
 }
 
-void WaylandBlit::drawWaiting() {
-    if (!shown() || framePending()) return;
-    if (const auto unfitNow = unfit())
-        stepAside(unfitNow->why);  // the picture drops it at the next move
-    else if (const char* why = draw())
-        stepAside(why);
-}
-
-void WaylandBlit::stepAside(const char* why) {
-    if (!shown()) return;
-    qCInfo(screenLog, "the Wayland sub-surface steps aside: %s", why);
-    area_.widget().repaint();
-    hide();
+Presenter::Outcome WaylandBlit::stepAside(const char* why) {
+    if (!shown()) return {Outcome::QtPaints};
+    if (frame_) wl_callback_destroy(frame_);
+    frame_ = nullptr;
+    changed_ = false;
+    // Taken off with Qt's paint of the play area under it, in the same frame.
+    if (!synced_) wl_subsurface_set_sync(subsurface_);
+    synced_ = true;
+    wl_surface_attach(surface_, nullptr, 0, 0);
+    wl_surface_commit(surface_);
+    // What changes from now on is drawn by Qt, not noted here.
+    for (const auto& buffer : buffers_) buffer->stale = QRect(QPoint(), size_ * scale_);
+    given_ = nullptr;
+    return {Outcome::StepsAside, why};
 }
 
 WaylandBlit::Buffer* WaylandBlit::freeBuffer(const char*& why) {
@@ -255,15 +240,15 @@ WaylandBlit::Buffer* WaylandBlit::freeBuffer(const char*& why) {
     close(fd);
     wl_buffer_add_listener(buffer->buffer, &kBufferListener, &buffer->busy);
     buffer->image = QImage(static_cast<uchar*>(buffer->data), device.width(), device.height(), stride, QImage::Format_RGB32);
-    buffer->stale = QRect(QPoint(), size_);
+    buffer->stale = buffer->image.rect();
     buffers_.push_back(std::move(buffer));
     return buffers_.back().get();
 }
 
 const wl_callback_listener WaylandBlit::kFrameListener{.done = WaylandBlit::frameShown};
 
-void WaylandBlit::note(const QRect& changed) {
-    for (const auto& buffer : buffers_) buffer->stale |= changed;
+void WaylandBlit::note(const QRect& pixels) {
+    for (const auto& buffer : buffers_) buffer->stale |= pixels;
     changed_ = true;
 }
 
@@ -271,24 +256,30 @@ void WaylandBlit::frameShown(void* data, wl_callback* callback, std::uint32_t) {
     auto* blit = static_cast<WaylandBlit*>(data);
     wl_callback_destroy(callback);
     blit->frame_ = nullptr;
-    // From inside Qt's Wayland dispatch: drawn once that is done, if the sub-surface still exists.
+    // From inside Qt's Wayland dispatch: told once that is done, if the sub-surface still exists.
     if (blit->changed_)
         QMetaObject::invokeMethod(&blit->context_, [blit] { blit->drawWaiting(); }, Qt::QueuedConnection);
 }
 
-const char* WaylandBlit::draw() {
-    const QImage& tile = area_.tile();
+void WaylandBlit::drawWaiting() {
+    if (!changed_ || !shown() || framePending()) return;
+    if (const char* why = draw(waitingTile_, waitingAt_)) steppedAside_(stepAside(why));
+}
+
+const char* WaylandBlit::draw(const QImage& tile, QPoint at) {
     if (tile.format() != QImage::Format_RGB32) return "the window's pixels are not 32-bit RGB";
-    const QPoint at = area_.tileAt(QPointF(0, 0), area_.place().topLeft()).topLeft();
     wl_display_dispatch_queue_pending(display_, queue_);  // the releases Qt's thread has read
     const char* why = nullptr;
     Buffer* buffer = freeBuffer(why);
     if (!buffer) return why;
-    const QRect stale = buffer->stale & QRect(QPoint(), size_);
-    fill(buffer->image, QRect(stale.topLeft() * scale_, stale.size() * scale_), tile, at);
+    const QRect stale = buffer->stale & buffer->image.rect();
+    fill(buffer->image, stale, tile, at);
     buffer->stale = QRect();
+    if (synced_) wl_subsurface_set_desync(subsurface_);  // each tick shows on its own commit
+    synced_ = false;
     wl_surface_attach(surface_, buffer->buffer, 0, 0);
-    wl_surface_damage(surface_, stale.x(), stale.y(), stale.width(), stale.height());
+    const QRect damage(stale.topLeft() / scale_, stale.bottomRight() / scale_);  // in the surface's pixels
+    wl_surface_damage(surface_, damage.x(), damage.y(), damage.width(), damage.height());
     // Told on Qt's queue, so that the next frame is drawn as soon as Qt reads that this one is shown.
     frame_ = wl_surface_frame(surface_);
     wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(frame_), nullptr);
@@ -299,18 +290,6 @@ const char* WaylandBlit::draw() {
     given_ = buffer;
     changed_ = false;
     return nullptr;
-}
-
-void WaylandBlit::hide() {
-    if (frame_) wl_callback_destroy(frame_);
-    frame_ = nullptr;
-    changed_ = false;
-    wl_surface_attach(surface_, nullptr, 0, 0);
-    wl_surface_commit(surface_);
-    wl_display_flush(display_);
-    // What changes from now on is drawn by Qt, not noted here.
-    for (const auto& buffer : buffers_) buffer->stale = QRect(QPoint(), size_);
-    given_ = nullptr;
 }
 
 QImage WaylandBlit::given() const {

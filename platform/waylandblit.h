@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSize>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,19 +34,19 @@ namespace ziruded {
 
 class WaylandBlit final : public Presenter {
 public:
-    // For AREA in its top-level window, shown natively on Wayland with whole device pixels per
-    // pixel and no scaling of Qt's own on top of the compositor's: null anywhere else.
-    static std::unique_ptr<WaylandBlit> create(PlayArea& area);
+    // For the play area AREA in its top-level window, shown natively on Wayland with whole device
+    // pixels per pixel and no scaling of Qt's own on top of the compositor's, MOVE's tile in 32-bit
+    // RGB: null anywhere else. A move that waits for the compositor's next frame is drawn from the
+    // event loop once it comes; where it cannot be, the sub-surface steps aside and tells
+    // STEPPED_ASIDE.
+    static std::unique_ptr<WaylandBlit> create(QWidget& area, const Move& move,
+                                               std::function<void(const Outcome&)> steppedAside);
     ~WaylandBlit() override;
 
     const char* name() const override { return "the Wayland sub-surface"; }
-    // Unfit once the window's surface, its scale or the play area's place changed; checked while
-    // no frame waits: one waiting is checked when it comes.
-    std::optional<Unfit> unfit() const override;
-    // Between frames a move is only noted; the next frame draws it.
-    bool show(QPoint from, const QRect& changed) override;
-    // Qt's paint of the whole play area first, then the sub-surface off the screen.
-    void stepAside(const char* why) override;
+    // Drawn at once, or noted while the compositor has not shown the last frame: the next one
+    // draws it. Steps aside when a control lies over the play area or no buffer is free.
+    Outcome show(const Move& move) override;
 
     bool shown() const { return given_ != nullptr; }
 
@@ -54,31 +55,32 @@ public:
 
 private:
     struct Buffer;
-    WaylandBlit(PlayArea& area, wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale);
+    WaylandBlit(wl_display* display, wl_surface* parent, QPoint position, QSize size, int scale,
+                std::function<void(const Outcome&)> steppedAside);
     bool bind();
-    // Marks CHANGED (logical) for the next frame.
-    void note(const QRect& changed);
+    // Marks PIXELS (device pixels of the play area) for the next frame.
+    void note(const QRect& pixels);
     // Whether the last frame given is not shown yet: the next waits for it.
     bool framePending() const { return frame_ != nullptr; }
-    // Repaints what a free buffer lacks, white with the tile where it is now, and gives it to the
-    // compositor as the next frame; says why not when it cannot, null when drawn. Until the
-    // window's surface next commits, the compositor does not show a new sub-surface.
-    const char* draw();
-    // The frame that waits, once the compositor has shown the last one.
+    // Repaints what a free buffer lacks, white with TILE at AT, and gives it to the compositor as
+    // the next frame; says why not when it cannot, null when drawn. Until the window's surface
+    // next commits, the compositor does not show a new sub-surface.
+    const char* draw(const QImage& tile, QPoint at);
+    // Off the screen with the window's next commit, for WHY; Qt's paint of the play area brings it.
+    Outcome stepAside(const char* why);
+    // The move that waits, once the compositor has shown the last frame.
     void drawWaiting();
-    // Takes the sub-surface off the screen: what lies under it shows again.
-    void hide();
     // A buffer the compositor does not hold, made if there is room; null, saying WHY, when none.
     Buffer* freeBuffer(const char*& why);
     static void frameShown(void* blit, wl_callback* callback, std::uint32_t time);
     static const wl_callback_listener kFrameListener;
 
-    PlayArea& area_;
     wl_display* display_;
     wl_surface* parent_;
     QPoint position_;  // in the parent surface's coordinates
     QSize size_;       // logical
     int scale_;
+    std::function<void(const Outcome&)> steppedAside_;
     wl_event_queue* queue_ = nullptr;
     wl_display* wrapper_ = nullptr;  // the display, with its events on this queue
     wl_compositor* compositor_ = nullptr;
@@ -86,11 +88,14 @@ private:
     wl_shm* shm_ = nullptr;
     wl_surface* surface_ = nullptr;
     wl_subsurface* subsurface_ = nullptr;
+    bool synced_ = false;  // its state applied with the window's commits, while it steps aside
     std::vector<std::unique_ptr<Buffer>> buffers_;
     const Buffer* given_ = nullptr;  // the buffer on screen; null while hidden
     wl_callback* frame_ = nullptr;  // asked with the last buffer given, until the compositor shows it
     bool changed_ = false;          // since the last buffer given
-    QObject context_;  // for the waiting frame's call: it goes with the sub-surface
+    QImage waitingTile_;            // the tile of the last move, and where it goes
+    QPoint waitingAt_;
+    QObject context_;  // for the call that a frame is due: it goes with the sub-surface
 };
 
 }  // namespace ziruded

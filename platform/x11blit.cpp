@@ -1,11 +1,8 @@
 #include "x11blit.h"
 
-#include <QBackingStore>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QSysInfo>
 #include <QVarLengthArray>
-#include <QWidget>
 #include <algorithm>
 #include <xcb/xcb.h>
 
@@ -94,19 +91,17 @@ constexpr const char* kPath = "X11 copy";  // in the log's "no X11 copy: why"
 
 }  // namespace
 
-std::unique_ptr<X11Blit> X11Blit::create(PlayArea& area) {
+std::unique_ptr<X11Blit> X11Blit::create(xcb_window_t id, const QImage& tile) {
     xcb_connection_t* c = x11::connection();
     if (!c) return refused(kPath, "no connection to the X server");
-    const QImage& tile = area.tile();
     const PixelFormat* format = pixelFormatOf(tile.format());
     if (!format || tile.isNull()) return refused(kPath, "the window's pixels are in a format it does not know");
-    const auto id = static_cast<xcb_window_t>(area.widget().window()->winId());
     const auto bytes = static_cast<std::uint32_t>(tile.sizeInBytes());
     if (const char* why = whyNotAsItIs(c, id, *format, tile.width(), tile.bytesPerLine())) return refused(kPath, why);
     if (std::uint64_t{xcb_get_maximum_request_length(c)} * 4 < sizeof(xcb_put_image_request_t) + std::uint64_t{bytes})
         return refused(kPath, "the tile is larger than one request");
 
-    std::unique_ptr<X11Blit> blit(new X11Blit(area, c, id));
+    std::unique_ptr<X11Blit> blit(new X11Blit(c, id));
     const auto width = static_cast<std::uint16_t>(tile.width());
     const auto height = static_cast<std::uint16_t>(tile.height());
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
@@ -133,8 +128,7 @@ std::unique_ptr<X11Blit> X11Blit::create(PlayArea& area) {
     return blit;
 }
 
-X11Blit::X11Blit(PlayArea& area, xcb_connection_t* connection, xcb_window_t window)
-    : area_(area), connection_(connection), window_(window) {}
+X11Blit::X11Blit(xcb_connection_t* connection, xcb_window_t window) : connection_(connection), window_(window) {}
 
 X11Blit::~X11Blit() {
     if (!qGuiApp) return;  // the connection went with the application
@@ -143,53 +137,15 @@ X11Blit::~X11Blit() {
     xcb_flush(connection_);
 }
 
-std::optional<Presenter::Unfit> X11Blit::unfit() const {
-    if (failed_) return Unfit{"the X server refused one of its requests", true};
-    if (area_.widget().window()->internalWinId() != window_) return Unfit{"its native window is gone"};
-    return std::nullopt;
-}
-
-bool X11Blit::show(QPoint from, const QRect& /*changed*/) {
-    const QPointF origin = area_.originInWindow();
-    const qreal ratio = area_.tileRatio();
-    const QRect was = area_.tileAt(origin, from), now = area_.tileAt(origin, area_.place().topLeft());
-    const QRect area = area_.widget().rect();
-    const QRect inside = whollyInside(origin, area, ratio);
-    const QRect changed = (was | now) & touchedPixels(origin, area, ratio);
-    // Qt decides the pixels the widget shares with its neighbours at a fractional ratio; under a
-    // control (the paddle mid-drag) Qt paints it, the control on top.
-    if (!inside.contains(changed) || area_.controlAbove(changed, origin)) return false;
-    const QRect shown = now & inside;
-    const Bands whites = around(changed, shown);
-    draw(whites, shown.translated(-now.topLeft()), shown.topLeft());
-    imageLags_ = true;
-    return true;
-}
-
-void X11Blit::stepAside(const char* /*why*/) {
-    // Nothing lies over the window: Qt's next paint covers what the copy drew, and Qt's image is
-    // brought up to date before each expose.
-}
-
-void X11Blit::beforeExposure() {
-    if (!imageLags_) return;
-    QWidget* window = area_.widget().window();
-    QBackingStore* store = window->backingStore();
-    if (!store || !store->paintDevice() || store->size() != window->size()) return;
-    const QPoint offset = area_.widget().mapTo(window, QPoint());
-    // Marked as painted, the area goes from the image to Qt's own copy of the window on the
-    // server before Qt shows any of it from there. Without MIT-SHM (a remote X server), Qt's xcb
-    // backing store keeps that copy (a server-side pixmap, QXcbBackingStoreImage) and shows an
-    // expose from it alone, without a paint event, sending it only the pixels marked as painted;
-    // it offers no public call to mark them without flushing. So in 6.4.2 and 6.8.2 alike.
-    store->beginPaint(QRegion(area_.widget().rect().translated(offset)));
-    {
-        QPainter p(store->paintDevice());
-        p.translate(offset);
-        area_.paintAll(p);
-    }
-    store->endPaint();
-    imageLags_ = false;
+Presenter::Outcome X11Blit::show(const Move& move) {
+    if (failed_) return {Outcome::GivesUp, "the X server refused one of its requests"};
+    const QRect changed = (move.was | move.now) & move.area;
+    // Qt decides the pixels the play area shares with its neighbours at a fractional ratio; under
+    // a control (the paddle mid-drag) Qt paints it, the control on top.
+    if (!move.inside.contains(changed) || move.covers(changed)) return {Outcome::QtPaints};
+    const QRect shown = move.now & move.inside;
+    draw(around(changed, shown), shown.translated(-move.now.topLeft()), shown.topLeft());
+    return {Outcome::OnWindow};
 }
 
 void X11Blit::sent(std::uint32_t sequence) {

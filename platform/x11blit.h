@@ -25,19 +25,17 @@ namespace ziruded {
 
 class X11Blit final : public Presenter {
 public:
-    // For AREA in its top-level window with its native window: null unless the game runs on
-    // X11 and the tile's bytes are pixels of that window as they are (a true-colour visual of
-    // depth 15, 16, 24 or 30 whose masks are the image format's, in the byte order of this
-    // machine), and the X server made the copy's pixmap, graphics context and area.
-    static std::unique_ptr<X11Blit> create(PlayArea& area);
+    // For the X window WINDOW and TILE: null unless the game runs on X11 and the tile's bytes
+    // are pixels of that window as they are (a true-colour visual of depth 15, 16, 24 or 30
+    // whose masks are the image format's, in the byte order of this machine), and the X server
+    // made the copy's pixmap, graphics context and area.
+    static std::unique_ptr<X11Blit> create(xcb_window_t window, const QImage& tile);
     ~X11Blit() override;
 
     const char* name() const override { return "the X11 copy"; }
-    std::optional<Unfit> unfit() const override;
-    bool show(QPoint from, const QRect& changed) override;
-    void stepAside(const char* why) override;
-    // Moves drawn straight on the window are not in Qt's image of it: painted there now.
-    void beforeExposure() override;
+    // White over the pixels the move changes and the tile copied at its place; Qt paints the
+    // moves under a control and those that touch pixels shared with a neighbour.
+    Outcome show(const Move& move) override;
 
     xcb_pixmap_t tile() const { return tile_; }
 
@@ -46,7 +44,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
-    X11Blit(PlayArea& area, xcb_connection_t* connection, xcb_window_t window);
+    X11Blit(xcb_connection_t* connection, xcb_window_t window);
     // In device pixels of the window: fills WHITES with white, then copies SOURCE of the tile
     // to TARGET, and sends both at once.
     void draw(std::span<const QRect> whites, const QRect& source, QPoint target);
@@ -55,7 +53,6 @@ private:
     void sent(std::uint32_t sequence);
     bool ownRequest(std::uint32_t sequence) const;
 
-    PlayArea& area_;
     xcb_connection_t* connection_;
     xcb_window_t window_;
     xcb_pixmap_t tile_ = XCB_NONE;
@@ -64,7 +61,6 @@ private:
     std::array<std::uint32_t, 64> sent_{};
     std::size_t nextSent_ = 0;
     bool failed_ = false;
-    bool imageLags_ = false;  // moves drawn straight on the window since Qt's image was painted
     QObject watch_;           // the watch on the server's events goes with it
 };
 

@@ -1,6 +1,7 @@
 #include "picture.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,6 +14,48 @@
 
 namespace ziruded {
 
+namespace {
+
+// The format of WINDOW's pixels in Qt's image of it without the alpha channel, so that a tile
+// goes there as it is; plain opaque 32-bit pixels where that image is not there yet.
+QImage::Format windowPixelFormat(const QWidget* window) {
+    QBackingStore* store = window->backingStore();
+    const QPaintDevice* device = store ? store->paintDevice() : nullptr;
+    if (!device || device->devType() != QInternal::Image) return QImage::Format_RGB32;
+    switch (const QImage::Format format = static_cast<const QImage*>(device)->format()) {
+    case QImage::Format_A2RGB30_Premultiplied: return QImage::Format_RGB30;
+    case QImage::Format_A2BGR30_Premultiplied: return QImage::Format_BGR30;
+    default:
+        return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha ? QImage::Format_RGB32 : format;
+    }
+}
+
+// Logical pixels to device ones: R in device pixels at RATIO, ORIGIN being the logical (0, 0).
+QRectF toDevice(QPointF origin, const QRect& r, qreal ratio) {
+    return {origin + QPointF(r.topLeft()) * ratio, QSizeF(r.size()) * ratio};
+}
+
+// The device pixels a rectangle of logical pixels touches.
+QRect touchedPixels(QPointF origin, const QRect& r, qreal ratio) { return toDevice(origin, r, ratio).toAlignedRect(); }
+
+// The device pixels wholly inside a rectangle of logical pixels.
+QRect whollyInside(QPointF origin, const QRect& r, qreal ratio) {
+    const QRectF device = toDevice(origin, r, ratio);
+    return {QPoint(qCeil(device.left()), qCeil(device.top())),
+            QPoint(qFloor(device.right()) - 1, qFloor(device.bottom()) - 1)};
+}
+
+// The widgets stacked above WIDGET among its siblings, bottom first.
+QWidgetList widgetsAbove(const QWidget& widget) {
+    QWidgetList above;
+    const QObjectList& siblings = widget.parentWidget()->children();  // in stacking order, bottom first
+    for (qsizetype i = siblings.indexOf(&widget) + 1; i < siblings.size(); ++i)
+        if (siblings[i]->isWidgetType()) above.append(static_cast<QWidget*>(siblings[i]));
+    return above;
+}
+
+}  // namespace
+
 QPixmap readBuiltInImage(const QString& file, const char* format) {
     QImageReader reader(file, format);
     reader.setAutoDetectImageFormat(false);
@@ -24,6 +67,19 @@ Picture::Picture(QWidget* parent, const QRect& area, const QRect& place, const Q
     setGeometry(area);
     setAttribute(Qt::WA_OpaquePaintEvent);  // paints every pixel: nothing behind needs repainting
     loadFor(devicePixelRatioF());
+    parent->installEventFilter(this);  // for the controls made after it, above it
+}
+
+bool Picture::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == parent()) {
+        if (type == QEvent::ChildAdded) static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+    } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && watched->isWidgetType() &&
+               static_cast<QWidget*>(watched)->geometry().intersects(geometry())) {
+        // A control came over the play area: the output is told, as of a move, before Qt paints it.
+        output_.show(moveFrom(place_.topLeft()));
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 Picture::~Picture() = default;
@@ -52,11 +108,24 @@ const QImage& Picture::tile() {
 }
 
 QRect Picture::tileAt(QPointF origin, QPoint topLeft) const {
-    const QPointF corner = toDevice(origin, topLeft, tileRatio_);
+    const QPointF corner = origin + QPointF(topLeft) * tileRatio_;
     return {QPoint(qRound(corner.x()), qRound(corner.y())), tile_.size()};
 }
 
-QPointF Picture::originInWindow() const { return QPointF(mapTo(window(), QPoint())) * devicePixelRatioF(); }
+Move Picture::moveFrom(QPoint from) {
+    Move move;
+    move.tile = tile();
+    move.ratio = tileRatio_;
+    move.origin = QPointF(mapTo(window(), QPoint())) * move.ratio;
+    move.was = tileAt(move.origin, from);
+    move.now = tileAt(move.origin, place_.topLeft());
+    move.area = touchedPixels(move.origin, rect(), move.ratio);
+    move.inside = whollyInside(move.origin, rect(), move.ratio);
+    for (const QWidget* control : widgetsAbove(*this))
+        if (control->isVisible())
+            move.covered.append(touchedPixels(move.origin, control->geometry().translated(-pos()), move.ratio));
+    return move;
+}
 
 void Picture::paint(QPainter& painter, const QRegion& region) {
     const QImage& tile = this->tile();
@@ -80,27 +149,16 @@ void Picture::moveTo(QPoint topLeft) {
     if (place_.topLeft() == topLeft) return;
     const QRect before = place_;
     place_.moveTopLeft(topLeft);
-    // A pixel more around at a fractional ratio: the tile may reach past the place's device edges.
-    const int margin = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
-    const QRect changed = (before | place_).adjusted(-margin, -margin, margin, margin) & rect();
-    if (!output_.show(before.topLeft(), changed)) repaint(changed);  // Qt paints the controls above it too
+    if (!output_.show(moveFrom(before.topLeft()))) {
+        // A pixel more around at a fractional ratio: the tile may reach past the place's device edges.
+        const int margin = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
+        repaint((before | place_).adjusted(-margin, -margin, margin, margin) & rect());  // the controls above it too
+    }
     if (QAccessible::isActive()) {  // as a moved widget would tell screen readers
         QAccessibleEvent moved(this, QAccessible::LocationChanged);
         QAccessible::updateAccessibility(&moved);
     }
 }
-
-bool Picture::controlAbove(const QRect& device, QPointF origin) const {
-    const QWidgetList above = widgetsAbove(*this);
-    return std::any_of(above.cbegin(), above.cend(), [&](const QWidget* control) {
-        return control->isVisible() &&
-               touchedPixels(origin, control->geometry().translated(-pos()), tileRatio_).intersects(device);
-    });
-}
-
-void Picture::beforeExposure() { output_.beforeExposure(); }
-
-void Picture::paintAll(QPainter& painter) { paint(painter, QRegion(rect())); }
 
 void Picture::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) pressed_ = place_.contains(event->position().toPoint());

@@ -19,7 +19,7 @@ QPixmap readBuiltInImage(const QString& file, const char* format);
 // The widget covers the play area and does not move: moving the picture repaints just the
 // pixels that change, without Qt's repaint of a moved widget.
 // Emits clicked() for a left press and a release inside the picture.
-class Picture : public QWidget, public PlayArea {
+class Picture : public QWidget {
     Q_OBJECT
 public:
     // `area` is the widget's geometry, `place` the picture's rectangle in it. `file` is a
@@ -28,27 +28,12 @@ public:
     Picture(QWidget* parent, const QRect& area, const QRect& place, const QString& file);
     ~Picture() override;
 
-    QRect place() const override { return place_; }
+    QRect place() const { return place_; }
 
-    // Moves the picture and puts the move on screen: through the window's presenter where one
-    // serves (on Wayland with the compositor's next frame), otherwise, or with a control over the
-    // move, Qt repaints the pixels that change.
+    // Moves the picture and hands the move to the window's output (a presenter where one serves,
+    // on Wayland with the compositor's next frame); where it declines, Qt repaints the pixels
+    // that change.
     void moveTo(QPoint topLeft);
-
-    // Call before Qt shows the window from its image (an expose), after any move the expose brings.
-    void beforeExposure();
-
-    // The presenter in use, if any.
-    const Presenter* presenter() const { return output_.presenter(); }
-
-    // For the presenters (PlayArea).
-    QWidget& widget() override { return *this; }
-    const QImage& tile() override;
-    qreal tileRatio() const override { return tileRatio_; }
-    QRect tileAt(QPointF origin, QPoint topLeft) const override;
-    QPointF originInWindow() const override;
-    bool controlAbove(const QRect& device, QPointF origin) const override;
-    void paintAll(QPainter& painter) override;
 
     // Qt pairs double clicks across a whole window; the game counts a double click only
     // when its first press was on the play area itself. Set before each press arrives.
@@ -58,6 +43,7 @@ signals:
     void clicked();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -65,6 +51,14 @@ protected:
 
 private:
     void loadFor(qreal ratio);
+    // The place drawn in device pixels in the format of the window's pixels, for the pixel ratio
+    // of the screen the widget is on now: one tile for every path.
+    const QImage& tile();
+    // The tile's device pixels for the place at TOPLEFT, ORIGIN being the widget's top-left
+    // corner in device pixels.
+    QRect tileAt(QPointF origin, QPoint topLeft) const;
+    // The move from FROM to where the picture is now, in device pixels of the window.
+    Move moveFrom(QPoint from);
     // Paints `region` of the widget: white, and the tile where it is.
     void paint(QPainter& painter, const QRegion& region);
 

@@ -307,8 +307,6 @@ void Tvimbals::notePress(const QMouseEvent& press, bool onThisWindow) {
 
 void Tvimbals::aboutToBeShown() {
     followExposure();
-    // After the moves that showing again brings, before Qt shows the window from its image.
-    Image1->beforeExposure();
     if (placingFrame_) centreFrame();
 }
 

@@ -105,8 +105,7 @@ private:
     // Pairs double clicks: notes whether PRESS, on this window or another of the game's, lands
     // on the play area.
     void notePress(const QMouseEvent& press, bool onThisWindow);
-    // This window is about to be shown from Qt's image of it: the board, the play area and the
-    // frame's place first.
+    // This window is about to be shown from Qt's image of it: the board and the frame's place first.
     void aboutToBeShown();
 
     Board board_;

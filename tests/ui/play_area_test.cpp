@@ -13,6 +13,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QBackingStore>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QPainter>
 #include <QScreen>
@@ -23,6 +24,7 @@
 #include <xcb/xcb.h>
 
 #include "game_application.h"
+#include "output.h"
 #include "paddle.h"
 #include "picture.h"
 #include "rules.h"
@@ -30,37 +32,76 @@
 #include "waylandblit.h"
 #include "x11blit.h"
 #include "vimbal.h"
+#include "windowing.h"
 #include "window_fixture.h"
 
 using namespace ziruded;
 
 namespace {
 
-// The picture's ways to the screen, as the test sees them: the X11 copy, the play area's own
-// Wayland surface, or Qt's painting.
+// The screen log's lines, as the game says them while the test runs.
+class ScreenLog {
+public:
+    ScreenLog() {
+        QLoggingCategory::setFilterRules(QStringLiteral("ziruded.screen.info=true"));
+        current_ = this;
+        previous_ = qInstallMessageHandler(&ScreenLog::take);
+    }
+    ~ScreenLog() {
+        qInstallMessageHandler(previous_);
+        QLoggingCategory::setFilterRules(QString());
+        current_ = nullptr;
+    }
+    ScreenLog(const ScreenLog&) = delete;
+    ScreenLog& operator=(const ScreenLog&) = delete;
 
-// The play area's presenter, when it is the one asked for.
-const X11Blit* x11Copy(const Picture* picture) { return dynamic_cast<const X11Blit*>(picture->presenter()); }
-const WaylandBlit* waylandCopy(const Picture* picture) { return dynamic_cast<const WaylandBlit*>(picture->presenter()); }
+    // The direct path the log last said was made for the play area, unless it said since that
+    // the path went or gave up; empty while Qt paints it.
+    QString path() const {
+        static const QRegularExpression made(QStringLiteral("^(.*) made for the play area$"));
+        QString path;
+        for (const QString& line : lines_) {
+            if (const auto m = made.match(line); m.hasMatch())
+                path = m.captured(1);
+            else if (!path.isEmpty() && (line.startsWith(path + QStringLiteral(" goes:")) ||
+                                         line.startsWith(path + QStringLiteral(" gives up:"))))
+                path.clear();
+        }
+        return path;
+    }
+    bool said(const QString& line) const { return lines_.contains(line); }
 
-// Whether the moves go straight to the X window, not refused by the server.
-bool movesGoToX11(const Tvimbals& w) {
-    const X11Blit* copy = x11Copy(w.Image1);
-    return copy && !copy->failed();
+private:
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (current_ && context.category && qstrcmp(context.category, "ziruded.screen") == 0)
+            current_->lines_.append(message);
+        if (previous_) previous_(type, context, message);
+    }
+
+    static inline ScreenLog* current_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+    QStringList lines_;
+};
+
+const QString kX11Copy = QStringLiteral("the X11 copy");
+const QString kOwnSurface = QStringLiteral("the Wayland sub-surface");
+
+// The play area's own Wayland surface, while it is on the screen.
+const WaylandBlit* ownSurface(const Tvimbals& w) {
+    const auto* surface = dynamic_cast<const WaylandBlit*>(w.Image1->findChild<PlayAreaOutput*>()->presenter());
+    return surface && surface->shown() ? surface : nullptr;
 }
-// The X11 copy's tile on the server, to take away behind its back.
-xcb_pixmap_t x11Tile(const Tvimbals& w) { return x11Copy(w.Image1)->tile(); }
-// Whether the play area was ever given a Wayland surface of its own, and whether it shows now.
-bool hasItsOwnSurface(const Tvimbals& w) { return waylandCopy(w.Image1) != nullptr; }
-bool onItsOwnSurface(const Tvimbals& w) { return hasItsOwnSurface(w) && waylandCopy(w.Image1)->shown(); }
 // Draws what the play area's own surface shows on IMAGE, a picture of the window's logical
 // pixels from FROM on.
 void drawItsOwnSurface(const Tvimbals& w, QImage& image, QPoint from) {
-    if (onItsOwnSurface(w)) QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()) - from, waylandCopy(w.Image1)->given());
+    if (const WaylandBlit* surface = ownSurface(w)) QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()) - from, surface->given());
 }
-// The way the moves take now.
-enum class Way { Qt, X11, OwnSurface };
-Way wayNow(const Tvimbals& w) { return movesGoToX11(w) ? Way::X11 : onItsOwnSurface(w) ? Way::OwnSurface : Way::Qt; }
+// The X11 copy's tile on the server, to take away behind its back.
+xcb_pixmap_t x11Tile(const Tvimbals& w) {
+    return dynamic_cast<const X11Blit&>(*w.Image1->findChild<PlayAreaOutput*>()->presenter()).tile();
+}
+// The way the moves take now: the path the log names, and on Wayland whether its surface shows.
+QString wayNow(const Tvimbals& w, const ScreenLog& log) { return log.path() + (ownSurface(w) ? QStringLiteral(", shown") : QString()); }
 
 constexpr QRect kPlayArea(0, 0, 656, 472);  // client coordinates
 constexpr QSize kPicture(73, 93);
@@ -140,7 +181,7 @@ struct Screen {
     QImage shownIn(const QRect& rect = {}) const {
         QCoreApplication::processEvents();  // Qt's pending paints
         QImage image;
-        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        if (windowSystem() == WindowSystem::X11) {
             image = rect.isNull() ? w.screen()->grabWindow(w.winId()).toImage()
                                   : w.screen()->grabWindow(w.winId(), rect.x(), rect.y(), rect.width(), rect.height()).toImage();
         } else {
@@ -168,8 +209,6 @@ struct Screen {
         for (const QRect& r : rects) images.append(canvas.copy(toDevice(r)));
         return images;
     }
-    // Qt's image of the window in RECT.
-    QImage qtImageIn(const QRect& rect) const { return qtImage().copy(toDevice(rect)); }
 
     QRect toDevice(const QRect& rect) const {
         return QRectF(QPointF(rect.topLeft()) * ratio(), QSizeF(rect.size()) * ratio()).toAlignedRect();
@@ -245,25 +284,6 @@ struct Screen {
         if (play != plainArea) return fail(play, plainArea, when + QStringLiteral(": the play area is not white with the angel"));
         return true;
     }
-    // Whether Qt's image of the window shows what a fresh render shows, all of it.
-    bool qtImageFollows() const {
-        const QImage image = qtImage(), fresh = rendered();
-        const QRect r = clientIn(image) & clientIn(fresh);
-        const auto [a, b] = common(image.copy(r), fresh.copy(r));
-        return a == b;
-    }
-    // Whether Qt's image of the window shows at PLACES what a fresh render shows there.
-    bool qtImageFollowsAt(const QList<Place>& places) {
-        QList<QRect> rects;
-        for (const Place& place : places)
-            if (const QRect r = inWindow(place.rect); !r.isEmpty()) rects.append(r);
-        const QList<QImage> fresh = renderedIn(rects);
-        for (qsizetype i = 0; i < rects.size(); ++i) {
-            const auto [image, render] = common(qtImageIn(rects[i]), fresh[i]);
-            if (image != render) return false;
-        }
-        return true;
-    }
     static bool fail(const QImage& got, const QImage& want, const QString& why) {
         got.save(QStringLiteral("play-area-shown.png"));
         want.save(QStringLiteral("play-area-wanted.png"));
@@ -313,6 +333,7 @@ void PlayAreaTest::playAreaTickByTick() {
     QFETCH(int, ticks);
     QFETCH(bool, dragging);
 
+    const ScreenLog log;
     Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -325,13 +346,15 @@ void PlayAreaTest::playAreaTickByTick() {
 
     bool underPanel1 = false, underPanel2 = false, underPaddle = false;
     Scene before = sceneOf(w);
-    Way way = wayNow(w);
+    QString way = wayNow(w, log);
+    bool ownSurfaceShown = false;
     // The whole window at times, and whenever the moves take another way to the screen (where a
     // way that stops must have left the screen right everywhere); else the places that matter.
     const auto shows = [&](int tick, const QString& when) {
         const Scene after = sceneOf(w);
-        const bool whole = tick % kWholeEvery == kWholeEvery - 1 || wayNow(w) != way;
-        way = wayNow(w);
+        const bool whole = tick % kWholeEvery == kWholeEvery - 1 || wayNow(w, log) != way;
+        way = wayNow(w, log);
+        ownSurfaceShown |= ownSurface(w) != nullptr;
         const bool right = whole ? screen.showsTheBoard(when) : screen.showsTheBoardAt(placesThatMatter(before, after), when);
         before = after;
         return right;
@@ -351,10 +374,12 @@ void PlayAreaTest::playAreaTickByTick() {
     }
     QVERIFY(screen.showsTheBoard(QStringLiteral("at the end")));
     QVERIFY2(underPanel1 && underPanel2, "the run never took the picture under both panels");
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        QVERIFY2(movesGoToX11(w), "the moves never went straight to the X window on this screen");
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
-        QVERIFY2(hasItsOwnSurface(w) && (dragging || onItsOwnSurface(w)), "the moves never went to the play area's own surface");
+    // Every screen of these tests lets a direct path serve.
+    if (windowSystem() == WindowSystem::X11) QVERIFY2(log.path() == kX11Copy, "the screen log names no X11 copy serving");
+    if (windowSystem() == WindowSystem::Wayland) {
+        QVERIFY2(log.path() == kOwnSurface, "the screen log names no Wayland sub-surface serving");
+        QVERIFY2(ownSurfaceShown, "the play area's own surface never showed");
+    }
     if (dragging) QVERIFY2(underPaddle, "the drags never put the paddle over the picture");
 }
 
@@ -384,7 +409,7 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
 // The picture moves while another window covers the play area: on an X server without a
 // compositor those pixels are lost, and uncovering them shows what the window keeps of them.
 void PlayAreaTest::movesWhileCoveredShowOnUncover() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (windowSystem() != WindowSystem::X11)
         QSKIP("only an X server without a compositor loses the pixels of a covered window");
     Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
@@ -434,13 +459,14 @@ private:
 
 }  // namespace
 
-// A window whose moves go straight to the X window, with Qt's image of it behind.
+// A window whose moves go straight to the X window, as the screen log says.
 struct X11Moves {
+    const ScreenLog log;
     Tvimbals w{nullptr, &testing::TestTime::clock};
     Screen screen{w};
     Scene last = sceneOf(w);
 
-    // Shown, at speed 10, a few ticks on: the moves went to the window, not through Qt's image.
+    // Shown, at speed 10, a few ticks on, through the X11 copy.
     bool started() {
         w.show();
         if (!QTest::qWaitForWindowExposed(&w)) return false;
@@ -448,9 +474,9 @@ struct X11Moves {
         for (int tick = 0; tick < 3; ++tick)
             if (!testing::TimerProbe::tick(w)) return fails("the timer is asleep");
         if (!screen.showsTheBoard(QStringLiteral("before the error"))) return false;
-        if (!movesGoToX11(w)) return fails("no X11 copy on this screen");
+        if (log.path() != kX11Copy) return fails("the screen log names no X11 copy serving");
         placesOfTheLastMoves();
-        return !screen.qtImageFollows() || fails("the moves did not go straight to the window");
+        return true;
     }
     // The places that matter for the moves since the last call.
     QList<Place> placesOfTheLastMoves() {
@@ -464,32 +490,30 @@ struct X11Moves {
 };
 
 // Once the X server refuses one of the X11 copy's own requests (its tile gone behind its back),
-// the moves go through Qt's image of the window, which then follows every move, and the screen
-// stays right.
+// the log says that the copy gives up and Qt paints the moves, the screen right all along.
 void PlayAreaTest::itsOwnXErrorHandsTheMovesToQt() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("the moves go straight to the window only on X11");
+    if (windowSystem() != WindowSystem::X11) QSKIP("the moves go straight to the window only on X11");
     X11Moves run;
     QVERIFY(run.started());
 
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_free_pixmap(c, x11Tile(run.w));
     xcb_flush(c);
-    QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(run.w), !movesGoToX11(run.w); }));
+    QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(run.w), run.log.path().isEmpty(); }));
+    QVERIFY(run.log.said(QStringLiteral("the X11 copy gives up: the X server refused one of its requests")));
+    QVERIFY(run.screen.showsTheBoard(QStringLiteral("once the copy gave up")));
     for (int tick = 0; tick < 20; ++tick) {
         QVERIFY(testing::TimerProbe::tick(run.w));
-        const QList<Place> places = run.placesOfTheLastMoves();
-        QVERIFY(run.screen.qtImageFollowsAt(places));
-        QVERIFY(run.screen.showsTheBoardAt(places, QStringLiteral("tick %1 after the error").arg(tick)));
+        QVERIFY(run.screen.showsTheBoardAt(run.placesOfTheLastMoves(), QStringLiteral("tick %1 after the error").arg(tick)));
     }
+    QVERIFY2(run.log.path().isEmpty(), "a direct path came back after the X server refused it");
     QVERIFY(run.screen.showsTheBoard(QStringLiteral("20 ticks after the error")));
 }
 
 // An error of a copy the X11 copy did not send, on the same connection (Qt's own, say), leaves
 // the moves going straight to the window.
 void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("the moves go straight to the window only on X11");
+    if (windowSystem() != WindowSystem::X11) QSKIP("the moves go straight to the window only on X11");
     X11Moves run;
     QVERIFY(run.started());
 
@@ -504,11 +528,10 @@ void PlayAreaTest::anotherCopysXErrorKeepsTheMovesOnX11() {
     QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(run.w), error.seen(); }));
     for (int tick = 0; tick < 20; ++tick) {
         QVERIFY(testing::TimerProbe::tick(run.w));
-        QVERIFY(movesGoToX11(run.w));
+        QCOMPARE(run.log.path(), kX11Copy);
         QVERIFY(run.screen.showsTheBoardAt(run.placesOfTheLastMoves(), QStringLiteral("tick %1 after the error").arg(tick)));
     }
     QVERIFY(run.screen.showsTheBoard(QStringLiteral("20 ticks after the error")));
-    QVERIFY2(!run.screen.qtImageFollows(), "the moves went through Qt's image");
 }
 
 ZIRUDED_WINDOW_TEST_MAIN(PlayAreaTest)

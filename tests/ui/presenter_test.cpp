@@ -11,8 +11,8 @@
 
 #include "game_application.h"
 #include "panel.h"
+#include "output.h"
 #include "picture.h"
-#include "presenter.h"
 #include "speedbar.h"
 #include "vimbal.h"
 #include "waylandblit.h"
@@ -24,6 +24,9 @@ using namespace ziruded;
 namespace {
 
 bool onX11() { return windowSystem() == WindowSystem::X11; }
+
+// The presenter the play area's output uses now, if any.
+const Presenter* presenterOf(const Tvimbals& w) { return w.Image1->findChild<PlayAreaOutput*>()->presenter(); }
 
 // Destroys W's native window: Qt makes a new one when W is shown again.
 void dropNativeWindow(QWidget& w) {
@@ -45,9 +48,9 @@ struct Game {
     }
     // Ticks until the play area has a presenter; null if none comes.
     const Presenter* presenterAfterTicks() {
-        for (int tick = 0; tick < 50 && !w.Image1->presenter(); ++tick)
+        for (int tick = 0; tick < 50 && !presenterOf(w); ++tick)
             if (!testing::TimerProbe::tick(w)) QTest::qWait(10);
-        return w.Image1->presenter();
+        return presenterOf(w);
     }
     // The colour the X server holds at POINT of the client area.
     QColor onServer(QPoint point) const {
@@ -87,19 +90,19 @@ void PresenterTest::madeAgainForANewNativeWindow() {
     game.w.hide();
     dropNativeWindow(game.w);
     QVERIFY(!oldWindow);
-    QVERIFY(!game.w.Image1->presenter());
+    QVERIFY(!presenterOf(game.w));
     QVERIFY(game.shown());
     QVERIFY2(game.presenterAfterTicks(), "no presenter for the new native window");
     if (onX11()) {
         QVERIFY(game.w.winId() != oldId);
-        const auto* copy = dynamic_cast<const X11Blit*>(game.w.Image1->presenter());
+        const auto* copy = dynamic_cast<const X11Blit*>(presenterOf(game.w));
         QVERIFY(copy);
-        QVERIFY(!copy->unfit());
+        QVERIFY(!copy->failed());
     } else {
-        QVERIFY(dynamic_cast<const WaylandBlit*>(game.w.Image1->presenter()));
+        QVERIFY(dynamic_cast<const WaylandBlit*>(presenterOf(game.w)));
     }
     for (int tick = 0; tick < 5; ++tick) QVERIFY(testing::TimerProbe::tick(game.w));
-    QVERIFY(game.w.Image1->presenter());
+    QVERIFY(presenterOf(game.w));
 }
 
 // A control moved over the play area lies above the picture's moves: on X11 the copy leaves
@@ -108,7 +111,7 @@ void PresenterTest::stepsAsideForAControlOverThePlayArea() {
     Game game;
     QVERIFY(game.shown());
     QVERIFY(game.presenterAfterTicks());
-    const auto* surface = dynamic_cast<const WaylandBlit*>(game.w.Image1->presenter());
+    const auto* surface = dynamic_cast<const WaylandBlit*>(presenterOf(game.w));
     if (surface) QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(game.w), surface->shown(); }));
 
     // The bottom panel across the picture's rows: every move of the picture goes under it.
@@ -123,7 +126,7 @@ void PresenterTest::stepsAsideForAControlOverThePlayArea() {
         QVERIFY(testing::TimerProbe::tick(game.w));
         const QPoint under(game.w.Image1->place().center().x() + game.w.Image1->x(), inPanel.y());
         if (onX11() && !QTest::qWaitFor([&] { return game.onServer(under) == panel; })) QCOMPARE(game.onServer(under), panel);
-        if (surface) QVERIFY2(game.w.Image1->presenter() != surface || !surface->shown(), "shown over the control");
+        if (surface) QVERIFY2(presenterOf(game.w) != surface || !surface->shown(), "shown over the control");
     }
 }
 
@@ -139,7 +142,7 @@ void PresenterTest::anXErrorIsSaid() {
     xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_free_pixmap(c, copy->tile());
     xcb_flush(c);
-    QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(game.w), !game.w.Image1->presenter(); }));
+    QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(game.w), !presenterOf(game.w); }));
 }
 
 // ZIRUDED_QT_PAINT=1: no presenter, and the log says why.
@@ -150,7 +153,7 @@ void PresenterTest::qtPaintsAloneWhenAsked() {
     QVERIFY(game.shown());
     for (int tick = 0; tick < 10; ++tick) QVERIFY(testing::TimerProbe::tick(game.w));
     qunsetenv("ZIRUDED_QT_PAINT");
-    QVERIFY(!game.w.Image1->presenter());
+    QVERIFY(!presenterOf(game.w));
 }
 
 // The window hidden, its native window destroyed or the whole window deleted, over and over,
