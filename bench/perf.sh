@@ -11,9 +11,10 @@
 # xref at speed 10 at the same scale (xref's third argument), in turns: scaled by Qt
 # (QT_SCALE_FACTOR 2 and 1.5), at 144 dpi (Xft.dpi), and at depths 16 and 30. Last, natively
 # under a headless weston at scale 1 and 2, the game's main window alone (bench/speed_window.cpp:
-# a headless compositor has no seat for the speed key) against wlref, the plain-libwayland floor
-# for the same scene (../shared/bench/wlref.c), in turns: CPU of each and of weston; and the same
-# under a headless mutter (GNOME's compositor, which draws every frame) at scale 1. The
+# a headless compositor has no seat for the speed key), as it chooses to draw and with Qt painting
+# everything (ZIRUDED_QT_PAINT=1), against wlref, the plain-libwayland floor for the same scene
+# (../shared/bench/wlref.c), in turns: CPU of each and of weston; and the same under a headless
+# mutter (GNOME's compositor, which draws every frame) at scale 1. The
 # arithmetic is tests/e2e/figures.py's and bench/screens.py's, the display and the processes
 # tests/e2e/xsession.sh's; it stops with the reason when a step fails.
 #
@@ -101,8 +102,8 @@ if [ $self_test -eq 0 ]; then
   [ -x "$game" ] || xs_fail "no program at $game"
   names=(ziruded xref)
   kinds=(game xref)
-  wl_names=(speed_window wlref)
-  wl_kinds=(game wlref)
+  wl_names=(speed_window wlref qt_paint)
+  wl_kinds=(game wlref qt)  # qt: the game's main window with Qt painting everything
 fi
 : >"$log"
 
@@ -293,8 +294,10 @@ run_wayland() {  # NAME SCALE COLUMN KIND ROUND
   local weston=$!
   xs_track "$weston"
   xs_poll 30 test -S "$XS_DIR/runtime/$socket" || xs_fail "$tag: the compositor did not start (see $XS_DIR/*-$tag.log)"
-  if [ "$kind" = game ]; then
-    XDG_RUNTIME_DIR=$XS_DIR/runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland \
+  if [ "$kind" = game ] || [ "$kind" = qt ]; then
+    local qt_paint=0
+    [ "$kind" = game ] || qt_paint=1
+    XDG_RUNTIME_DIR=$XS_DIR/runtime WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland ZIRUDED_QT_PAINT=$qt_paint \
       xs_launch "$build/bench/speed_window" 10
   else
     XDG_RUNTIME_DIR=$XS_DIR/runtime WAYLAND_DISPLAY=$socket \
@@ -311,15 +314,15 @@ run_wayland() {  # NAME SCALE COLUMN KIND ROUND
   line="$tag $(/usr/bin/python3 "$repo/bench/screens.py" cpu "$XS_DIR/$tag.before" "$XS_DIR/$tag.after")" ||
     xs_fail "$tag: no figures"
   # wlref's own count, from its last line: frames committed per second, over its whole run
-  [ "$kind" = game ] || line+=" $(grep -o 'fps=[0-9.]*' "$out" || echo fps=-)"
+  [ "$kind" != wlref ] || line+=" $(grep -o 'fps=[0-9.]*' "$out" || echo fps=-)"
   echo "$line" >>"$log"
   xs_log "$line"
 }
 for name in wayland1 wayland2 mutter1; do
   listed "$name" || continue
   for ((round = 1; round <= rounds; round++)); do
-    order=(0 1)
-    [ $((round % 2)) -eq 1 ] || order=(1 0)
+    order=()  # each column first in turn
+    for ((k = 0; k < ${#wl_names[@]}; k++)); do order+=($(((round - 1 + k) % ${#wl_names[@]}))); done
     for i in "${order[@]}"; do run_wayland "$name" "${name##*[a-z]}" "${wl_names[i]}" "${wl_kinds[i]}" "$round"; done
   done
 done

@@ -10,7 +10,8 @@
       B's, the X server's at most 1.2 times. The Wayland rows (wayland1, wayland2 under weston,
       mutter1 under mutter): program C against D (CPU of each and of the compositor, D's frames
       per second), with no target; and C's CPU against A's on the X11 row at the same scale
-      (96dpi, scale2).
+      (96dpi, scale2). A third Wayland column E (the game with Qt painting everything) adds E's
+      CPU, its ratio to D's, and the compositor's CPU for it.
 """
 
 import argparse
@@ -79,16 +80,21 @@ def table(args):
     out = ["", args.title] + (layout(head, rows) if rows else [])
     wayland = [s for s in args.screens if s in X11_ROW_AT_SCALE]
     if wayland:
-        c, d = args.wayland_columns
+        c, d = args.wayland_columns[:2]
+        e = args.wayland_columns[2] if len(args.wayland_columns) > 2 else None
         head = ["screen", f"CPU {c}", f"CPU {d}", "ratio", f"compositor {c}", f"compositor {d}", "ratio", f"frames/s {d}",
-                f"X11 row {a}"]
+                f"X11 row {a}"] + ([f"CPU {e}", "ratio", f"compositor {e}"] if e else [])
         rows = []
         for screen in wayland:
             own, ref = figure(f"{screen}:{c}", "cpu_s"), figure(f"{screen}:{d}", "cpu_s")
             wa, wb = figure(f"{screen}:{c}", "server_cpu_s"), figure(f"{screen}:{d}", "server_cpu_s")
             x11 = figure(column_of(X11_ROW_AT_SCALE[screen], a), "cpu_s")
-            rows.append([screen, shown(own), shown(ref), shown(ratio(own, ref)), shown(wa), shown(wb),
-                         shown(ratio(wa, wb)), shown(figure(f"{screen}:{d}", "fps")), shown(x11)])
+            row = [screen, shown(own), shown(ref), shown(ratio(own, ref)), shown(wa), shown(wb),
+                   shown(ratio(wa, wb)), shown(figure(f"{screen}:{d}", "fps")), shown(x11)]
+            if e:
+                qt = figure(f"{screen}:{e}", "cpu_s")
+                row += [shown(qt), shown(ratio(qt, ref)), shown(figure(f"{screen}:{e}", "server_cpu_s"))]
+            rows.append(row)
         out += ["", "Natively on Wayland (headless weston at scale 1 and 2, headless mutter at scale 1):"
                 " the main window alone, CPU in s"]
         out += layout(head, rows)
@@ -104,7 +110,7 @@ def main():
     p = sub.add_parser("table")
     p.add_argument("log")
     p.add_argument("--columns", nargs=2, required=True)
-    p.add_argument("--wayland-columns", nargs=2, default=["speed_window", "wlref"])
+    p.add_argument("--wayland-columns", nargs="+", default=["speed_window", "wlref"])
     p.add_argument("--screens", nargs="+", required=True)
     p.add_argument("--title", required=True)
     args = parser.parse_args()
