@@ -4,6 +4,7 @@
 // checked (kCheckedUpTo) is only reported on where the game keeps its way round anyway.
 #include <QApplication>
 #include <QBackingStore>
+#include <QEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -32,10 +33,19 @@ constexpr std::string_view kPasteNothing = "--paste-nothing";
 constexpr std::uint32_t kWithdrawn = 0, kIconic = 3;  // WM_STATE's states (ICCCM)
 constexpr QRgb kQtPainted = 0xff0000, kDrawnOnWindow = 0x00ff00, kInQtsImage = 0x0000ff;
 
-// A window Qt paints all red.
+// A window Qt paints all in one colour, red at first; with REPAINT_AT_EXPOSE, painted again as
+// each expose comes, before Qt shows it, as the game's play area output does.
 class Painted : public QWidget {
+public:
+    QRgb colour = kQtPainted;
+    bool repaintAtExpose = false;
+
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(kQtPainted)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(colour)); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && repaintAtExpose) update();
+        return false;
+    }
 };
 
 void setWmState(xcb_window_t window, std::uint32_t state) {
@@ -128,36 +138,40 @@ void QtFaultsTest::windowManagerStates() {
 }
 
 void QtFaultsTest::exposeAfterImageChanged_data() {
-    QTest::addColumn<bool>("marked");
-    QTest::newRow("painted alone") << false;
-    QTest::newRow("marked as painted") << true;
+    QTest::addColumn<bool>("repainted");
+    QTest::newRow("Qt's image changed alone") << false;
+    QTest::newRow("repainted at the expose") << true;
 }
 
-// A move drawn straight on the window, Qt's image then brought up to date without a paint
-// event, then an expose: Qt shows it from its image, or from a copy of its own on the server.
+// A move drawn straight on the window, then an expose, after which Qt shows the window from its
+// image or from a copy of its own on the server: with Qt's image brought up to date without a
+// paint event, or with the window repainted through Qt as the expose comes.
 void QtFaultsTest::exposeAfterImageChanged() {
-    QFETCH(bool, marked);
+    QFETCH(bool, repainted);
     Painted window;
     window.resize(200, 100);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.windowHandle()->installEventFilter(&window);
     const xcb_window_t id = idOf(window);
     if (!QTest::qWaitFor([&] { return pixelAt(id, 50, 50) == kQtPainted; })) QCOMPARE(pixelAt(id, 50, 50), kQtPainted);
 
     fillOnWindow(id, kDrawnOnWindow, window.size());
     QCOMPARE(pixelAt(id, 50, 50), kDrawnOnWindow);
-    QBackingStore* store = window.backingStore();
-    if (marked) store->beginPaint(QRegion(window.rect()));
-    QPainter(store->paintDevice()).fillRect(window.rect(), QColor(kInQtsImage));
-    if (marked) store->endPaint();
+    if (repainted) {
+        window.colour = kInQtsImage;
+        window.repaintAtExpose = true;
+    } else {
+        QPainter(window.backingStore()->paintDevice()).fillRect(window.rect(), QColor(kInQtsImage));
+    }
     xcb_clear_area(connection(), 1, id, 0, 0, 0, 0);  // an expose of the whole window
     xcb_flush(connection());
     QVERIFY(QTest::qWaitFor([&] { return pixelAt(id, 50, 50) != kDrawnOnWindow; }));
     const QRgb shown = pixelAt(id, 50, 50);
     const bool withoutShm = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
-    qInfo("Qt %s, %s, MIT-SHM %s: the expose shows %06x", qVersion(), marked ? "marked" : "alone",
+    qInfo("Qt %s, %s, MIT-SHM %s: the expose shows %06x", qVersion(), repainted ? "repainted" : "image alone",
           withoutShm ? "off" : "on", shown);
-    if (marked)
+    if (repainted)
         QCOMPARE(shown, kInQtsImage);
     else if (withoutShm && QT_VERSION <= kCheckedUpTo)  // from the server's copy: 6.4.2 and 6.8.2 alike
         QCOMPARE(shown, kQtPainted);
