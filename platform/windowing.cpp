@@ -33,7 +33,7 @@ constexpr auto kFromApplication = XCB_EWMH_CLIENT_SOURCE_TYPE_NORMAL;
 
 xcb_window_t idOf(const QWidget* window) { return static_cast<xcb_window_t>(window->internalWinId()); }
 
-// The atoms, on X11 only.
+// The atoms; none when the X server did not answer for them.
 x11::Atoms* atoms() { return x11::connection() ? x11::atoms() : nullptr; }
 
 // Whether WINDOW is above OTHER in the stacking order of REPLY (bottom to top); none unless it
@@ -63,27 +63,14 @@ WindowSystem windowSystem() {
     return WindowSystem::Other;
 }
 
-namespace {
-
-// What each window system lets the game do, in one place.
-struct Rights {
-    bool places, stacks, activates, toldOfMinimise;
-};
-
-Rights rights() {
-    constexpr Rights kAll{true, true, true, true};
-    constexpr Rights kCompositorDecides{false, false, false, false};  // Wayland
-    return windowSystem() == WindowSystem::Wayland ? kCompositorDecides : kAll;
+void chooseQtPlatform() {
+    // The picture's moves go straight to the window; Qt's own repaints are few and small. Plain
+    // PutImage serves them: with shared memory, a paint over pixels the server has not read yet
+    // waits for it (measured slower when every tick went through the backing store).
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
-
-}  // namespace
-
-bool gamePlacesWindows() { return rights().places; }
-bool gameStacksWindows() { return rights().stacks; }
-bool gameActivatesWindows() { return rights().activates; }
-bool gameToldOfMinimise() { return rights().toldOfMinimise; }
-
-void askWindowManagerEarly() { x11::internAtoms(); }
 
 void allowTaskbarMinimise(QWidget* window) {
     x11::Atoms* a = atoms();

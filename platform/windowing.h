@@ -1,6 +1,6 @@
 #pragma once
-// What the window system lets the game do with its own windows, and what it is told of them
-// beyond Qt's own hints.
+// Which window system Qt runs on, Qt's platform chosen before it starts, and the X11 window
+// manager's notes that the X11 window policy sends beyond Qt's own hints.
 
 #include <functional>
 
@@ -9,36 +9,28 @@ class QWidget;
 
 namespace ziruded {
 
-// The window system under Qt's platform: the one place that tells them apart. Ask by intent
-// below wherever you can.
+// The window system under Qt's platform: the one place that tells them apart. The windows ask
+// by intent instead, through the window policy (windowpolicy.h).
 enum class WindowSystem { X11, Wayland, Other };
 WindowSystem windowSystem();
 
-// What the game may do with its own windows. On Wayland the compositor alone places, stacks and
-// activates them, and does not tell a client that its window was minimised or restored.
-// Whether the game places its windows (centred on the screen).
-bool gamePlacesWindows();
-// Whether the game puts one of its windows under or over the other.
-bool gameStacksWindows();
-// Whether the game raises and activates a window, or maps one without activating it.
-bool gameActivatesWindows();
-// Whether the game is told when its main window is minimised or restored.
-bool gameToldOfMinimise();
+// Sets Qt's platform before QApplication is made: an X display wherever one answers (DISPLAY),
+// in a Wayland session too (XWayland), where the game keeps its window places, stacking and
+// activation; Qt goes on to Wayland when X does not answer. A platform the user chose wins.
+// Qt's X11 paints go as plain PutImage requests.
+void chooseQtPlatform();
 
-// Asks the X11 window manager's names now, so that the answers are in by the time the windows
-// need them: call early at start-up. Nothing elsewhere.
-void askWindowManagerEarly();
+// The X11 window manager's notes, through Qt's xcb platform: the X11 window policy alone calls
+// them (platform/x11policy.h). Each sends nothing when the X server did not answer for the atoms.
 
 // Lets the window manager minimise WINDOW (a taskbar button does), while its frame keeps no
 // minimise button. Qt announces the minimise function only with the button, and some window
-// managers (mutter) refuse to minimise a window that does not announce it. X11 only; does
-// nothing on other platforms. Makes the native window; call before it is shown. Reads back
-// Qt's hints: one wait for the X server.
+// managers (mutter) refuse to minimise a window that does not announce it. Makes the native
+// window; call before it is shown. Reads back Qt's hints: one wait for the X server.
 void allowTaskbarMinimise(QWidget* window);
 
-// The window managers' own notes on a secondary window: the functions below are X11 only and
-// do nothing on other platforms (a Wayland client has no say in any of it). None waits for the
-// X server unless it says so.
+// The window managers' own notes on a secondary window. None waits for the X server unless it
+// says so.
 
 // Asks the window manager to leave WINDOW out of the taskbar and the pager. Call before each
 // show (from the show event), while the window is withdrawn: it replaces the states the window

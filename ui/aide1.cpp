@@ -4,15 +4,10 @@
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
-#include <QStyle>
-#include <QWindow>
-#include <utility>
 
 #include "looks.h"
 #include "memo.h"
-#include "windowing.h"
+#include "windowpolicy.h"
 
 namespace ziruded {
 
@@ -30,13 +25,8 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     pal.setColor(QPalette::Window, kAqua);
     setPalette(pal);
     setAutoFillBackground(true);
-    // Mapped, it asks for no activation (_NET_WM_USER_TIME 0): shown with the owner restored, it
-    // leaves the owner active; shown by its menu item, it is activated on purpose. Read by Qt
-    // when it makes the native window, so set before. X11 only: there it is the program's to ask.
-    if (gameActivatesWindows()) setAttribute(Qt::WA_ShowWithoutActivating);
-    // Made before it is placed, it is moved while unmapped: Qt may be left with the place of the
-    // window manager's frame before its move (openbox).
-    tellQtWhereMapped(this);
+    // Before the native window is made: the policy sets what Qt reads then.
+    owned_ = windowPolicy().keep(*this);
 
     Button1 = new QPushButton(QStringLiteral("Quitter"), this);
     Button1->setGeometry(232, 240, 113, 33);
@@ -62,117 +52,20 @@ Tpourlaide::Tpourlaide(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     Button1->setFocus();
 }
 
-void Tpourlaide::setOwner(QWidget* window) {
-    owner_ = window;
-    if (!owner_) return;
-    watchWorkspace(this, owner_, [this] { followOwnerToWorkspace(); });
-    watchStacking(this, owner_, [this](bool above) { aboveOwner_ = above; });
-    keepWindowManagerStatesFromQt(this);
-}
+void Tpourlaide::setOwner(QWidget* window) { owned_->setOwner(window); }
 
-void Tpourlaide::showCentred() {
-    if (!gameActivatesWindows()) {
-        // There only a newly mapped window comes to the front and takes the activation.
-        if (isVisible()) hide();
-        show();
-        return;
-    }
-    placeOnce();
-    show();
-    raise();
-    activateWindow();
-}
+void Tpourlaide::showCentred() { owned_->showInFront(); }
 
-void Tpourlaide::showUnderOwner() {
-    if (!gameStacksWindows() || !owner_) {
-        show();
-        return;
-    }
-    // Mapped without taking the activation (see the constructor), then put under the owner once
-    // mapped.
-    placeOnce();
-    restackTo_ = Back::BelowOwner;
-    winId();
-    windowHandle()->installEventFilter(this);
-    show();
-}
+void Tpourlaide::showUnderOwner() { owned_->showUnderOwner(); }
 
-void Tpourlaide::placeOnce() {
-    if (placed_) return;
-    const QRect available = screen()->availableGeometry();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
-    placed_ = true;
-}
+void Tpourlaide::followOwner() { owned_->followOwner(); }
 
-void Tpourlaide::Button1Click() { hideAndHandBack(); }
+void Tpourlaide::Button1Click() { owned_->hideAndHandBack(); }
 
 void Tpourlaide::closeEvent(QCloseEvent* event) {
     // Closed by any means, it only hides; the game goes on.
     event->ignore();
-    hideAndHandBack();
-}
-
-void Tpourlaide::showEvent(QShowEvent* event) {
-    // Shown by the program (not restored by the platform), before the window manager maps it:
-    // what it forgot of the window when it was hidden.
-    if (!event->spontaneous()) {
-        skipTaskbarAndPager(this);
-        if (owner_) putOnWorkspaceOf(this, owner_);
-    }
-    QWidget::showEvent(event);
-}
-
-bool Tpourlaide::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed() &&
-        restackTo_ != Back::None) {
-        // The window manager mapped it as a window that did not take the activation: on top, or
-        // just below the active window and asking for attention (mutter, KWin).
-        restack(std::exchange(restackTo_, Back::None) == Back::AboveOwner);
-        stopDemandingAttention(this);
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void Tpourlaide::followOwner() {
-    // A Wayland client is told neither that the compositor minimised its window nor that it
-    // restored it.
-    if (!owner_ || !gameToldOfMinimise()) return;
-    if (owner_->isMinimized()) {
-        if (!isVisible()) return;  // hidden by its button, or already gone with the owner
-        back_ = aboveOwner_ ? Back::AboveOwner : Back::BelowOwner;
-        restackTo_ = Back::None;
-        hide();
-        return;
-    }
-    if (back_ == Back::None || isVisible()) return;
-    restackTo_ = std::exchange(back_, Back::None);
-    // Shown without taking the activation from the owner (see the constructor), then put back
-    // in place once mapped.
-    windowHandle()->installEventFilter(this);
-    show();
-}
-
-void Tpourlaide::followOwnerToWorkspace() {
-    // Hidden, it is shown on the owner's workspace (showEvent).
-    if (!isVisible() || !owner_) return;
-    // Window managers raise a window they move (openbox, KWin): the order from before the move.
-    const bool above = aboveOwner_;
-    putOnWorkspaceOf(this, owner_);
-    restack(above);
-}
-
-void Tpourlaide::restack(bool aboveOwner) {
-    if (!owner_) return;
-    if (aboveOwner)
-        raise();
-    else
-        owner_->raise();
-}
-
-void Tpourlaide::hideAndHandBack() {
-    const bool wasActive = isActiveWindow();
-    hide();
-    if (wasActive && owner_ && owner_->isVisible() && gameActivatesWindows()) owner_->activateWindow();
+    owned_->hideAndHandBack();
 }
 
 }  // namespace ziruded

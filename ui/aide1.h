@@ -2,7 +2,6 @@
 // The help window: borderless, shown at start-up under the main window, hidden by its button;
 // a secondary window of the main one, with no taskbar entry of its own.
 
-#include <QPointer>
 #include <QWidget>
 
 class QPlainTextEdit;
@@ -10,27 +9,31 @@ class QPushButton;
 
 namespace ziruded {
 
+class OwnedWindow;
+
 class Tpourlaide : public QWidget {
     Q_OBJECT
 public:
     explicit Tpourlaide(QWidget* parent = nullptr);
 
     // The main window. It takes the activation back when this one hides while active. This one
-    // follows it to its workspace.
+    // follows it (see OwnedWindow).
     void setOwner(QWidget* window);
 
-    // The owner was minimised or restored, as it tells: while it is minimised this one, if
-    // shown, is out of sight; when it is restored this one comes back where it was, above or
-    // below it as before, and leaves it the activation.
+    // The owner was minimised or restored, as it tells: this one goes out of sight with it and
+    // comes back with it, where the window system lets the game know.
     void followOwner();
 
-    // Shows the window, centred on the primary screen the first time, and activates it. On
-    // Wayland maps it anew, the one way there to bring it to the front and activate it.
+    // Shows the window in front and active, centred on the screen the first time where the game
+    // places its windows.
     void showCentred();
 
     // Shows the window as showCentred() does, but under the owner, shown already, leaving it the
-    // activation. On Wayland shows it at once.
+    // activation.
     void showUnderOwner();
+
+    // How the window policy keeps this window.
+    OwnedWindow& owned() { return *owned_; }
 
     // Controls, in creation order.
     QPushButton* Button1;
@@ -40,26 +43,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void hideAndHandBack();
-    // The window manager moved the owner to another workspace.
-    void followOwnerToWorkspace();
-    // Puts it back above or below the owner, as it was.
-    void restack(bool aboveOwner);
-    // Centred on the primary screen, the first time.
-    void placeOnce();
-
-    // Where it goes back, above or below the owner.
-    enum class Back { None, BelowOwner, AboveOwner };
-
-    QPointer<QWidget> owner_;
-    bool aboveOwner_ = false;      // in the stacking order the window manager last told with both
-    Back back_ = Back::None;       // while the owner is minimised; none when it was not shown
-    Back restackTo_ = Back::None;  // once shown again, until it is mapped
-    bool placed_ = false;
+    OwnedWindow* owned_;
 };
 
 }  // namespace ziruded

@@ -9,13 +9,12 @@
 #include "looks.h"
 #include "picture.h"
 #include "style.h"
-#include "waylandhide.h"
-#include "windowing.h"
+#include "windowpolicy.h"
 
 namespace ziruded {
 
 void setUpApplication(QApplication& app) {
-    askWindowManagerEarly();  // answered while the windows are built
+    windowPolicy();  // chosen first: on X11 the window manager's names are answered while the windows are built
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.ziruded.Ziruded"));
     QIcon icon;
     for (const char* size : {"48", "128"})
@@ -33,8 +32,7 @@ void setUpApplication(QApplication& app) {
     else
         delete qtFrench;
     installAccessibleRoles();
-    settleFramesBeforeHiding(app);
-    finishReadsBeforeExit(app);
+    setUpWindowSystem(app);
 }
 
 }  // namespace ziruded

@@ -8,8 +8,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
@@ -24,7 +22,7 @@
 #include "picture.h"
 #include "rules.h"
 #include "speedbar.h"
-#include "windowing.h"
+#include "windowpolicy.h"
 
 namespace ziruded {
 
@@ -32,11 +30,6 @@ namespace {
 
 constexpr QSize kClientSize(1019, 506);
 constexpr QRect kPlayArea(0, 0, 656, 472);  // what the panels leave of the client area
-// How long to wait for the window manager's frame. A busy machine can keep a compositing window
-// manager from framing the window for over a second; the player's first press or key ends the
-// wait sooner.
-constexpr int kFramePlacingMs = 5000;
-constexpr int kFrameRetryMs = 20;
 
 QLabel* makeLabel(QWidget* parent, QPoint topLeft, const QFont& font, QRgb background, QRgb text,
                   const QString& caption) {
@@ -172,44 +165,7 @@ void Tvimbals::describeForScreenReaders() {
     Memo2->setAccessibleName(QStringLiteral("Règle du jeu"));
 }
 
-void Tvimbals::showCentred() {
-    adjustSize();
-    if (!gamePlacesWindows()) {
-        show();
-        return;
-    }
-    const QRect available = screen()->availableGeometry();
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), available));
-    placingFrame_ = true;
-    frameDeadline_ = QDeadlineTimer(kFramePlacingMs);
-    allowTaskbarMinimise(this);
-    show();
-    activateWindow();
-}
-
-// Centres the frame, title bar included, once the window manager has framed the window:
-// tried at its first exposure, then every few milliseconds for a short while, and never
-// later, nor once the player has pressed a button or a key: the window does not jump in the
-// middle of a game.
-void Tvimbals::centreFrame() {
-    if (!placingFrame_) return;
-    // The platform window's margins, read afresh: the widget's own frame geometry is updated
-    // only on a move, and KWin tells the frame's size after the window's first exposure.
-    const QMargins margins = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    if (margins.isNull()) {  // no frame yet, or none at all
-        if (frameDeadline_.hasExpired())
-            placingFrame_ = false;
-        else
-            QTimer::singleShot(kFrameRetryMs, this, &Tvimbals::centreFrame);
-        return;
-    }
-    placingFrame_ = false;
-    QRect centred = geometry().marginsAdded(margins);
-    centred.moveCenter(screen()->availableGeometry().center());
-    // The client area's place, which every window manager takes as it is (KWin may take a
-    // frame's place for the client's when its size is not yet known to the widget).
-    windowHandle()->setPosition(centred.topLeft() + QPoint(margins.left(), margins.top()));
-}
+void Tvimbals::showCentred() { windowPolicy().showCentred(*this); }
 
 void Tvimbals::showBoard() {
     Image1->moveTo(topLeftOf(board_.Image1));
@@ -272,8 +228,8 @@ void Tvimbals::arreterClick() { QCoreApplication::exit(1); }
 
 void Tvimbals::setHelpWindow(Tpourlaide* help) {
     helpWindow_ = help;
-    help->winId();  // its native window, made now: its presses end a double click begun on the play area
-    help->windowHandle()->installEventFilter(this);
+    // Its native window, made now: its presses end a double click begun on the play area.
+    help->owned().handle().installEventFilter(this);
 }
 
 void Tvimbals::AideClick() {
@@ -285,9 +241,6 @@ bool Tvimbals::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         notePress(static_cast<const QMouseEvent&>(*event), ownWindow);
-        [[fallthrough]];
-    case QEvent::KeyPress:
-        if (ownWindow) placingFrame_ = false;  // the game has begun where the window is
         break;
     case QEvent::Expose:
         if (ownWindow) aboutToBeShown();
@@ -307,7 +260,6 @@ void Tvimbals::notePress(const QMouseEvent& press, bool onThisWindow) {
 
 void Tvimbals::aboutToBeShown() {
     followExposure();
-    if (placingFrame_) centreFrame();
 }
 
 bool Tvimbals::event(QEvent* event) {

@@ -2,7 +2,6 @@
 // The main window: its controls, menu and timer, and the binding of their events to the rules.
 
 #include <QMainWindow>
-#include <QDeadlineTimer>
 #include <QPointer>
 
 #include "board.h"
@@ -41,8 +40,8 @@ public:
     // (changeEvent); the window does not own it.
     void setHelpWindow(Tpourlaide* help);
 
-    // Shows the window centred on the primary screen, which activates it. On Wayland only
-    // shows it: the compositor places and activates it.
+    // Shows the window at its size, centred on the screen and active, as the window policy
+    // lets the game.
     void showCentred();
 
     const Board& board() const { return board_; }
@@ -91,7 +90,6 @@ private:
     void AideClick();
 
     void describeForScreenReaders();
-    void centreFrame();
     // Puts on screen what the last handler changed on the board, and nothing else.
     void showBoard();
     // An input: the ticks due before it, its rule on the board, the board shown, the timer armed.
@@ -101,11 +99,11 @@ private:
     void armTimer();
     // Whether this window is in sight: exposed and not minimised; runs the ticks due when it shows again.
     void followExposure();
-    // The event filter's jobs besides the frame's placement.
+    // The event filter's jobs.
     // Pairs double clicks: notes whether PRESS, on this window or another of the game's, lands
     // on the play area.
     void notePress(const QMouseEvent& press, bool onThisWindow);
-    // This window is about to be shown from Qt's image of it: the board and the frame's place first.
+    // This window is about to be shown from Qt's image of it: the board first.
     void aboutToBeShown();
 
     Board board_;
@@ -113,9 +111,6 @@ private:
     Pacing pacing_;
     QPointer<Tpourlaide> helpWindow_;
     bool lastPressOnPlayArea_ = false;
-    bool placingFrame_ = false;       // from showCentred() until the frame is centred
-    QDeadlineTimer frameDeadline_;    // or until the window manager has been silent too long, or the
-                                      // player's first press or key
 };
 
 }  // namespace ziruded
