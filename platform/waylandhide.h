@@ -14,11 +14,11 @@ namespace ziruded {
 // most as long as Qt waits for one. Elsewhere nothing.
 void settleFramesBeforeHiding(QApplication& app);
 
-// Qt 6.4's Wayland plugin may hang as APP is destroyed: the main thread's last event loop pass
-// takes the connection's read for the plugin's event thread, which, stopped before it wakes,
-// leaves without reading, and its frame event thread then waits for that read for ever. Natively
-// on Wayland, whatever the Qt, one round trip once the windows are gone (a routine run as APP is
-// destroyed) has that read done first. Elsewhere nothing.
+// Qt's Wayland plugin (6.4 and 6.8 alike) may hang as APP is destroyed: the main thread's last
+// event loop pass takes the connection's read for the plugin's event thread, which, stopped before
+// it wakes, leaves without reading, and its frame event thread then waits for that read for ever.
+// Natively on Wayland, whatever the Qt, one round trip once the windows are gone (a routine run as
+// APP is destroyed) has that read done first. Elsewhere nothing.
 void finishReadsBeforeExit(QApplication& app);
 
 }  // namespace ziruded
