@@ -7,7 +7,6 @@
 
 #include "aide1.h"
 #include "application.h"
-#include "fonts.h"
 #include "vimbal.h"
 #include "windowing.h"
 #include "windowpolicy.h"
@@ -37,9 +36,6 @@ int main(int argc, char* argv[]) {
     // Qt's own event loop costs some 4 % fewer instructions per tick than GLib's.
     if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
 
-    // Fontconfig reads the environment, which QApplication writes (the xcb connection takes
-    // DESKTOP_STARTUP_ID out of it): so not beside it on another thread, but before it.
-    ziruded::loadFontConfig();
     QApplication app(argc, argv);
     if (!screenCanShowTheGame()) return kExitScreenTooFewColours;  // before any window is made
     ziruded::setUpApplication(app);
