@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
@@ -77,7 +78,7 @@ bool Picture::eventFilter(QObject* watched, QEvent* event) {
     } else if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) && watched->isWidgetType() &&
                static_cast<QWidget*>(watched)->geometry().intersects(geometry())) {
         // A control came over the play area: the output is told, as of a move, before Qt paints it.
-        output_.show(moveFrom(place_.topLeft()));
+        handedToOutput(place_.topLeft());
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -127,6 +128,12 @@ Move Picture::moveFrom(QPoint from) {
     return move;
 }
 
+bool Picture::handedToOutput(QPoint from) {
+    // Unexposed, the window may have no image to take the pixel format from (Qt 6.4 on Wayland).
+    const QWindow* handle = window()->windowHandle();
+    return handle && handle->isExposed() && output_.show(moveFrom(from));
+}
+
 void Picture::paint(QPainter& painter, const QRegion& region) {
     const QImage& tile = this->tile();
     for (const QRect& r : region) painter.fillRect(r, Qt::white);
@@ -149,7 +156,7 @@ void Picture::moveTo(QPoint topLeft) {
     if (place_.topLeft() == topLeft) return;
     const QRect before = place_;
     place_.moveTopLeft(topLeft);
-    if (!output_.show(moveFrom(before.topLeft()))) {
+    if (!handedToOutput(before.topLeft())) {
         // A pixel more around at a fractional ratio: the tile may reach past the place's device edges.
         const int margin = devicePixelRatioF() == std::floor(devicePixelRatioF()) ? 0 : 1;
         repaint((before | place_).adjusted(-margin, -margin, margin, margin) & rect());  // the controls above it too

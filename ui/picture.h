@@ -59,6 +59,8 @@ private:
     QRect tileAt(QPointF origin, QPoint topLeft) const;
     // The move from FROM to where the picture is now, in device pixels of the window.
     Move moveFrom(QPoint from);
+    // Whether the output put that move on screen: false where Qt is to paint it, the window unexposed.
+    bool handedToOutput(QPoint from);
     // Paints `region` of the widget: white, and the tile where it is.
     void paint(QPainter& painter, const QRegion& region);
 

@@ -65,6 +65,7 @@ class PresenterTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void movesBeforeTheFirstExposure();
     void madeAgainForANewNativeWindow();
     void stepsAsideForAControlOverThePlayArea();
     void anXErrorIsSaid();
@@ -76,6 +77,17 @@ private slots:
 void PresenterTest::initTestCase() {
     if (!onX11() && !testing::onWayland()) QSKIP("a presenter serves only on X11 and natively on Wayland");
     QLoggingCategory::setFilterRules(QStringLiteral("ziruded.screen.info=true"));
+}
+
+// Ticks from the moment the window is shown, before the platform exposes it: Qt 6.4's Wayland
+// backing store has no image yet to take the pixel format from. The moves show once it is exposed.
+void PresenterTest::movesBeforeTheFirstExposure() {
+    Tvimbals w(nullptr, &testing::TestTime::clock);
+    w.show();
+    w.ScrollBar1->setValue(10);
+    for (int tick = 0; tick < 20; ++tick) testing::TimerProbe::fireAt(w, testing::TestTime::now + 10);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitFor([&] { return testing::TimerProbe::tick(w), presenterOf(w) != nullptr; }));
 }
 
 // Qt makes the window's native window again (shown after it was destroyed): the presenter made
