@@ -6,7 +6,7 @@
 // which it does at almost every tick: 84 % of the game's CPU under weston went to that copy.
 // Measured in turns under a headless weston at speed 10, the main window alone: 0.16 to 0.22 s
 // of CPU per 10 s at scales 1 and 2, against 0.63 to 1.40 s through Qt's backing store. Qt 6.8's
-// (6.8.2 here) copies only what changed into the fresh buffer, yet still costs 2 to 2.9 times
+// (6.8.2 here) copies only what changed into the fresh buffer, yet still costs 2 to 3.1 times
 // the sub-surface (bench/perf.sh, qt_paint): made whatever the Qt.
 
 #include <QImage>
