@@ -31,16 +31,10 @@ CS_POINTER=  # where cs_move put the pointer last
 
 cs_socket_ready() { xs_gone "$CS_PID" || [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; }
 
-# The environment mutter gave the program it started: its XWayland's display and authority.
-cs_mutter_env_ready() { xs_gone "$CS_PID" || grep -q '^XAUTHORITY=' "$XS_DIR/mutter.env" 2>/dev/null; }
-# KWin's XWayland is a child of its own: the display its command line names.
-cs_kwin_x_display() {
-    local child
-    for child in $(pgrep -P "$CS_PID" -x Xwayland); do
-        tr '\0' '\n' <"/proc/$child/cmdline" | grep -m 1 '^:[0-9]*$'
-    done
-}
-cs_kwin_x_ready() { xs_gone "$CS_PID" || [ -n "$(cs_kwin_x_display)" ]; }
+# The program the compositor starts writes the session's environment it is handed (its XWayland's
+# display and authority) to FILE, and lives as long as this script: mutter ends with it.
+cs_session_program() { echo "/bin/sh -c 'env >\"\$0.part\" && mv \"\$0.part\" \"\$0\" && exec tail --pid=\"\$1\" -f /dev/null' $1 $$"; }
+cs_env_ready() { xs_gone "$CS_PID" || grep -q '^DISPLAY=' "$XS_DIR/$CS_NAME.env" 2>/dev/null; }
 
 # Starts COMPOSITOR (mutter, kwin or weston) at CS_SCALE and waits for its socket; exports
 # WAYLAND_DISPLAY. --xwayland (mutter, kwin): with the XWayland of CS_X_DISPLAY.
@@ -68,11 +62,7 @@ cs_begin() {
         mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
         printf '[org/gnome/desktop/interface]\nscaling-factor=uint32 %s\n' "$CS_SCALE" \
             >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
-        # The program mutter starts is handed the session's environment; mutter ends with it, so
-        # it lives as long as this script.
-        [ "$xwayland" != --xwayland ] ||
-            run=(-- /bin/sh -c 'env >"$0.part" && mv "$0.part" "$0" && exec tail --pid="$1" -f /dev/null'
-                "$XS_DIR/mutter.env" "$$")
+        [ "$xwayland" != --xwayland ] || eval "run=(-- $(cs_session_program "$XS_DIR/mutter.env"))"
         DBUS_SESSION_BUS_ADDRESS=$XS_WM_BUS GSETTINGS_BACKEND=keyfile \
             mutter --wayland --headless --virtual-monitor "${width}x$height${CS_REFRESH:+@$CS_REFRESH}" \
             --wayland-display "$WAYLAND_DISPLAY" "${run[@]}" >"$log" 2>&1 &
@@ -82,7 +72,9 @@ cs_begin() {
         # Debian's binary carries a file capability that a container cannot grant: a plain
         # copy has none.
         cp /usr/bin/kwin_wayland "$XS_DIR/kwin_wayland"
-        [ "$xwayland" != --xwayland ] || run=(--xwayland)
+        # KWin 6 starts its XWayland only once an X client connects: the display it names to the
+        # program it starts (one argument, split by KWin) is the one to ask.
+        [ "$xwayland" != --xwayland ] || run=(--xwayland "$(cs_session_program "$XS_DIR/kwin.env")")
         # KWin 6 takes an output's scale from its output settings, no longer from --scale (as
         # 5.27 does): the virtual output's, at CS_SCALE.
         printf '[{"name":"outputs","data":[{"connectorName":"Virtual-0","scale":%s}]},{"name":"setups","data":[]}]\n' \
@@ -99,18 +91,10 @@ cs_begin() {
     xs_poll "$XS_TIMEOUT" cs_socket_ready && ! xs_gone "$CS_PID" || xs_fail "$CS_NAME did not start (see $log)"
     xs_log "$CS_NAME on $WAYLAND_DISPLAY at scale $CS_SCALE (pid $CS_PID)"
     if [ "$xwayland" = --xwayland ]; then
-        case $CS_NAME in
-        mutter)
-            xs_poll "$XS_TIMEOUT" cs_mutter_env_ready && ! xs_gone "$CS_PID" ||
-                xs_fail "mutter did not start its session's program (see $log)"
-            CS_X_DISPLAY=$(sed -n 's/^DISPLAY=//p' "$XS_DIR/mutter.env")
-            CS_X_AUTHORITY=$(sed -n 's/^XAUTHORITY=//p' "$XS_DIR/mutter.env")
-            ;;
-        kwin)
-            xs_poll "$XS_TIMEOUT" cs_kwin_x_ready && ! xs_gone "$CS_PID" || xs_fail "KWin started no XWayland (see $log)"
-            CS_X_DISPLAY=$(cs_kwin_x_display)
-            ;;
-        esac
+        xs_poll "$XS_TIMEOUT" cs_env_ready && ! xs_gone "$CS_PID" ||
+            xs_fail "$CS_NAME started no program with an X display (see $log)"
+        CS_X_DISPLAY=$(sed -n 's/^DISPLAY=//p' "$XS_DIR/$CS_NAME.env")
+        CS_X_AUTHORITY=$(sed -n 's/^XAUTHORITY=//p' "$XS_DIR/$CS_NAME.env")
         [ -n "$CS_X_DISPLAY" ] || xs_fail "$CS_NAME named no X display"
         xs_log "$CS_NAME's XWayland on $CS_X_DISPLAY${CS_X_AUTHORITY:+ (authority $CS_X_AUTHORITY)}"
     fi
