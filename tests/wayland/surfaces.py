@@ -29,11 +29,20 @@ NUMBER = re.compile(r"-?\d+(?:\.\d+)?")
 
 class Surface:
     def __init__(self):
-        self.scale = 1
+        self.scale = 1  # its buffer scale
+        self.destination = None  # (w, h) its viewport gives the buffer, when it has one
+        self.buffer = None  # (w, h) of the buffer last attached
         self.toplevel = None  # its xdg_toplevel id, when it is a toplevel's
         self.parent = None  # (parent surface id, x, y) when it is a sub-surface
         self.drawn = False
-        self.damage = []  # (line number, x, y, w, h) in buffer pixels
+        self.damage = []  # (line number, x, y, w, h) in the surface's own pixels
+
+    def per_pixel(self):
+        """Buffer pixels a surface pixel, across and down: the viewport's (Qt 6.8 scales by a
+        viewport and a buffer of the device's pixels), else the buffer scale."""
+        if self.destination and self.buffer:
+            return self.buffer[0] / self.destination[0], self.buffer[1] / self.destination[1]
+        return self.scale, self.scale
 
 
 class Log:
@@ -43,6 +52,8 @@ class Log:
         self.toplevels = {}  # xdg_toplevel id: [title, xdg_surface id]
         self.geometry = {}  # xdg_surface id: (x, y, w, h)
         self.subsurfaces = {}  # wl_subsurface id: child wl_surface id
+        self.viewports = {}  # wp_viewport id: wl_surface id
+        self.buffers = {}  # wl_buffer id: (w, h)
         self.pointer = None  # (wl_surface id, x, y)
         for number, line in enumerate(lines, 1):
             m = REQUEST.match(line)
@@ -88,10 +99,24 @@ class Log:
                 child.parent = (child.parent[0], x, y)
         elif iface == "wl_surface" and name == "set_buffer_scale":
             self.surface(oid).scale = int(args)
+        elif iface == "wl_shm_pool" and name == "create_buffer":
+            self.buffers[ids[0]] = tuple(int(v) for v in NUMBER.findall(args.split(",", 1)[1])[1:3])
+        elif iface == "wp_viewporter" and name == "get_viewport":
+            self.viewports[ids[0]] = ids[1]
+        elif iface == "wp_viewport" and name == "set_destination" and oid in self.viewports:
+            w, h = (int(v) for v in NUMBER.findall(args))
+            self.surface(self.viewports[oid]).destination = (w, h) if w > 0 else None
         elif iface == "wl_surface" and name == "damage_buffer":
-            self.surface(oid).damage.append((number, *(int(v) for v in NUMBER.findall(args))))
+            surface = self.surface(oid)
+            x, y, w, h = (int(v) for v in NUMBER.findall(args))
+            across, down = surface.per_pixel()
+            surface.damage.append((number, x / across, y / down, w / across, h / down))
         elif iface == "wl_surface" and name == "attach":
-            self.surface(oid).drawn = re.search(r"wl_buffer" + ID, args) is not None
+            buffer = re.search(r"wl_buffer" + ID, args)
+            surface = self.surface(oid)
+            surface.drawn = buffer is not None
+            if buffer:
+                surface.buffer = self.buffers.get(buffer.group(1))
 
     def surface(self, sid):
         return self.surfaces.setdefault(sid, Surface())
@@ -138,7 +163,7 @@ def main(argv):
         print(*log.geometry.get(xid, (0, 0, 0, 0)))
         return 0
     if command == "damaged":
-        x, y, w, h = (int(v) * surface.scale for v in argv[4:8])
+        x, y, w, h = (int(v) for v in argv[4:8])
         for number, dx, dy, dw, dh in surface.damage:
             if number > since and dx < x + w and x < dx + dw and dy < y + h and y < dy + dh:
                 return 0
