@@ -78,16 +78,22 @@ move_told() {  # X Y
 }
 # Sets FOUND to "OX OY", the top-left corner on the screen of surface TITLE, where screen point
 # X Y lies (from a move on it: not from the enter, whose place mutter may tell before it has
-# placed the pointer); fails when that point is not on it.
+# placed the pointer); fails when that point is not on it. Only two moves 7 5 apart told 7 5
+# apart place it: mutter scales a window up as it maps it, and a place read meanwhile is wrong.
 FOUND=
 locate() {  # TITLE X Y
-    local x y
+    local x0 y0 x y deadline=$((SECONDS + XS_TIMEOUT))
     FOUND=
-    move_told "$2" "$3"
-    [ "${TOLD%% *}" = "$1" ] || return 1
-    move_told "$(($2 + 7))" "$(($3 + 5))"
-    [ "${TOLD%% *}" = "$1" ] || return 1
-    read -r _ x y <<<"$TOLD"
+    while :; do
+        move_told "$2" "$3"
+        [ "${TOLD%% *}" = "$1" ] || return 1
+        read -r _ x0 y0 <<<"$TOLD"
+        move_told "$(($2 + 7))" "$(($3 + 5))"
+        [ "${TOLD%% *}" = "$1" ] || return 1
+        read -r _ x y <<<"$TOLD"
+        awk -v x0="$x0" -v y0="$y0" -v x="$x" -v y="$y" 'BEGIN { exit !(x - x0 == 7 && y - y0 == 5) }' && break
+        [ "$SECONDS" -lt "$deadline" ] || xs_fail "$1 did not stand still under the pointer: $x0 $y0, then $x $y"
+    done
     FOUND=$(awk -v x="$x" -v y="$y" -v sx="$(($2 + 7))" -v sy="$(($3 + 5))" 'BEGIN { printf "%g %g", sx - x, sy - y }')
 }
 # Moves the pointer to client point X Y of window TITLE (offset DX DY on its surface, whose corner
@@ -104,6 +110,9 @@ to_client() {  # TITLE OX OY DX DY X Y
 # Points, paddle and help window under the seat's pointer, then the compositor's close key.
 play_pointer() {
     local ox oy dx dy from zero hx hy hdx hdy
+    # A client is told of the pointer from the first move after it binds it.
+    pointer_bound() { grep -q "wl_seat$WS_ID\.get_pointer(" "$log"; }
+    xs_poll "$XS_TIMEOUT" pointer_bound || xs_fail "the game has no pointer of the seat"
     # The middle of the screen lies on the main window wherever the compositor put it whole.
     locate ziruded $((CS_SPACE[0] / 2)) $((CS_SPACE[1] / 2)) ||
         xs_fail "the pointer in the middle of the screen did not reach the main window: $(surfaces pointer)"

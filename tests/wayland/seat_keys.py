@@ -54,10 +54,15 @@ class Mutter:
         Gio.bus_unwatch_name(watch)
         (self.session,) = self.call("/org/gnome/Mutter/RemoteDesktop", self.NAME, "CreateSession").unpack()
         self.call(self.session, self.NAME + ".Session", "Start")
-        self.pointer = None  # where the last move put the pointer, once one has
         # Mutter drops the first key of a new session: a Shift, which changes nothing.
         self.key(KEYCODES["shift"], True)
         self.key(KEYCODES["shift"], False)
+        # The session's pointer is made by its first pointer event, and mutter 48 tells a client
+        # that binds it after that event nothing of the pointer until it moves again: made now,
+        # before any client, in the top-left corner, where a move farther than any screen clamps
+        # it (virtual devices have no acceleration).
+        self.relative(-FAR, -FAR)
+        self.pointer = (0.0, 0.0)  # where the last move put the pointer
 
     def call(self, path, interface, method, args=None):
         return self.bus.call_sync(self.NAME, path, interface, method, args, None,
@@ -69,12 +74,8 @@ class Mutter:
 
     def move(self, x, y):
         # The absolute move wants a screen-cast stream, which wants PipeWire: the pointer goes
-        # there from where this seat put it last, or at first from the top-left corner, where a
-        # move farther than any screen clamps it (virtual devices have no acceleration; mutter
-        # scales relative moves by the monitor's scale, whatever its layout).
-        if self.pointer is None:
-            self.relative(-FAR, -FAR)
-            self.pointer = (0.0, 0.0)
+        # there from where this seat put it last (mutter scales relative moves by the monitor's
+        # scale, whatever its layout).
         self.relative(x - self.pointer[0], y - self.pointer[1])
         self.pointer = (x, y)
 
