@@ -12,13 +12,13 @@ play_packages=(
 test_packages=(
   "${play_packages[@]}"
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth openbox xdotool x11-utils x11-apps x11-xserver-utils libx11-dev libxdamage-dev imagemagick wmctrl python3
+  xvfb xauth openbox xdotool x11-utils x11-apps x11-xserver-utils xinput libx11-dev libxdamage-dev imagemagick wmctrl python3
   xfwm4 mutter kwin-x11 kwin-style-breeze
   # libFuzzer for scripts/fuzz.sh: the runtime of the release's default clang, whatever its version.
   clang libclang-rt-dev
   desktop-file-utils appstream at-spi2-core python3-pyatspi dbus-x11 dbus-daemon
   dpkg-dev file lintian man-db
-  weston xwayland qt6-wayland wayland-protocols kwin-wayland python3-gi procps
+  weston xwayland qt6-wayland wayland-protocols kwin-wayland python3-gi
   qt6-gtk-platformtheme
 )
 # KWin 6 (Debian 13 on) leaves its shortcuts to kglobalacceld, a package of its own there, which

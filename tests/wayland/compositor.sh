@@ -35,6 +35,14 @@ cs_socket_ready() { xs_gone "$CS_PID" || [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY
 # display and authority) to FILE, and lives as long as this script: mutter ends with it.
 cs_session_program() { echo "/bin/sh -c 'env >\"\$0.part\" && mv \"\$0.part\" \"\$0\" && exec tail --pid=\"\$1\" -f /dev/null' $1 $$"; }
 cs_env_ready() { xs_gone "$CS_PID" || grep -q '^DISPLAY=' "$XS_DIR/$CS_NAME.env" 2>/dev/null; }
+# XWayland has made its X devices for the seat's pointer and keyboard, which it makes once the
+# seat has them: an X client starting meanwhile may miss them (the game then takes no click).
+cs_x_devices_ready() {
+    local names
+    xs_gone "$CS_PID" && return 0
+    names=$(env DISPLAY="$CS_X_DISPLAY" ${CS_X_AUTHORITY:+XAUTHORITY="$CS_X_AUTHORITY"} xinput list --name-only 2>/dev/null) &&
+        grep -q '^xwayland-pointer' <<<"$names" && grep -q '^xwayland-keyboard' <<<"$names"
+}
 
 # Starts COMPOSITOR (mutter, kwin or weston) at CS_SCALE and waits for its socket; exports
 # WAYLAND_DISPLAY. --xwayland (mutter, kwin): with the XWayland of CS_X_DISPLAY.
@@ -99,6 +107,10 @@ cs_begin() {
         xs_log "$CS_NAME's XWayland on $CS_X_DISPLAY${CS_X_AUTHORITY:+ (authority $CS_X_AUTHORITY)}"
     fi
     cs_start_keys
+    if [ "$xwayland" = --xwayland ]; then
+        xs_poll "$XS_TIMEOUT" cs_x_devices_ready && ! xs_gone "$CS_PID" ||
+            xs_fail "$CS_NAME's XWayland made no X devices for the seat's pointer and keyboard"
+    fi
 }
 
 CS_KEYS_PID=

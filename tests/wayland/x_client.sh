@@ -21,8 +21,9 @@ export DISPLAY=$CS_X_DISPLAY XDG_SESSION_TYPE=wayland
 if [ -n "$CS_X_AUTHORITY" ]; then export XAUTHORITY=$CS_X_AUTHORITY; else unset XAUTHORITY; fi
 
 # X pixels to one pixel of the compositor's space: the XWayland screen's width over the space's
-# (2 under mutter at scale 2, whose XWayland screen is in device pixels; 1 where KWin scales X
-# windows itself).
+# (2 at scale 2 under mutter and KWin 6, whose XWayland screens are in device pixels; 1 under
+# KWin 5, which scales X windows itself). The game is told no scale of its own there (no Xft.dpi):
+# its places are X pixels.
 x_width=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*\)x.*/\1/p')
 [ $((x_width % CS_SPACE[0])) -eq 0 ] || xs_fail "an X screen $x_width pixels wide for a space of ${CS_SPACE[0]}"
 per=$((x_width / CS_SPACE[0]))
