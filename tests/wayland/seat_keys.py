@@ -59,8 +59,8 @@ class Mutter:
         self.key(KEYCODES["shift"], False)
         # The session's pointer is made by its first pointer event, and mutter 48 tells a client
         # that binds it after that event nothing of the pointer until it moves again: made now,
-        # before any client, in the top-left corner, where a move farther than any screen clamps
-        # it (virtual devices have no acceleration).
+        # before the game starts, in the top-left corner, where a move farther than any screen
+        # clamps it (virtual devices have no acceleration).
         self.relative(-FAR, -FAR)
         self.pointer = (0.0, 0.0)  # where the last move put the pointer
 
