@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# `in_chroot.sh RELEASE [DIR]`: runs the README's test command on another Debian release, in a
-# chroot made with debootstrap from the mirror this machine's apt uses (kept in DIR, by default
-# build-RELEASE, and reused if it is there). The packages are installed first, with the network;
-# the tests then run in a network namespace of their own, so that their X and Wayland servers
-# cannot meet this machine's through abstract sockets on the same display numbers.
+# `in_chroot.sh [prepare|test] RELEASE [DIR]`: the README's test command on another Debian
+# release, in a chroot made with debootstrap from the mirror this machine's apt uses (kept in DIR,
+# by default build-RELEASE, and reused if it is there). `prepare` makes it and installs the
+# packages, with the network; `test` does that too, then runs the test command in a network
+# namespace of its own, so that its X and Wayland servers cannot meet this machine's through
+# abstract sockets on the same display numbers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-release=${1:?usage: $0 RELEASE [DIR]}
-root=$(realpath -m "${2:-build-$release}")
+usage="usage: $0 [prepare|test] RELEASE [DIR]"
+step=${1:?$usage}
+case "$step" in prepare | test) ;; *) echo "$usage" >&2; exit 2 ;; esac
+release=${2:?$usage}
+root=$(realpath -m "${3:-build-$release}")
 src=/root/ziruded
 
 sudo=()
@@ -64,6 +68,7 @@ in_root() {
 }
 echo "== Debian $(cat "$root/etc/debian_version"): installing the packages"
 in_root chroot "$root" bash "$src/scripts/setup.sh" test
+[ "$step" = test ] || exit 0
 echo "== Debian $(cat "$root/etc/debian_version"): the test command, without a network"
 in_root unshare --net --ipc sh -c \
     "ip link set lo up && exec chroot '$root' bash -c 'cd $src && bash scripts/test.sh'"
