@@ -5,7 +5,7 @@ set -euo pipefail
 
 play_packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev libxcb-ewmh-dev libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxcb1-dev libxcb-ewmh-dev
   libwayland-dev qt6-base-private-dev
   fonts-liberation2 qt6-translations-l10n
 )
