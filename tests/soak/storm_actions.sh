@@ -107,6 +107,7 @@ storm_random_action() {
 storm_set_speed() {
     soak_key Escape  # closes any menu, which would take the click
     soak_main_shown
+    storm_keep_on_screen  # the last random action may have dragged it partly off the screen
     soak_locate
     local x=$((MX + SPEED_BAR_X)) y=$((MY + SPEED_BAR_Y))
     if soak_help_shown && [ $((x + SPEED_BAR_W)) -gt "$HX" ] && [ "$x" -lt $((HX + HELP_W)) ] &&
