@@ -12,7 +12,7 @@ play_packages=(
 test_packages=(
   "${play_packages[@]}"
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth openbox xdotool x11-utils x11-apps x11-xserver-utils xinput libx11-dev libxdamage-dev imagemagick wmctrl python3
+  xvfb xauth openbox xdotool x11-utils x11-apps x11-xserver-utils xinput procps libx11-dev libxdamage-dev imagemagick wmctrl python3
   xfwm4 mutter kwin-x11 kwin-style-breeze
   # libFuzzer for scripts/fuzz.sh: the runtime of the release's default clang, whatever its version.
   clang libclang-rt-dev
