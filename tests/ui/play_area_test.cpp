@@ -91,10 +91,15 @@ const WaylandBlit* ownSurface(const Tvimbals& w) {
     const auto* surface = dynamic_cast<const WaylandBlit*>(w.Image1->findChild<PlayAreaOutput*>()->presenter());
     return surface && surface->shown() ? surface : nullptr;
 }
-// Draws what the play area's own surface shows on IMAGE, a picture of the window's logical
-// pixels from FROM on.
-void drawItsOwnSurface(const Tvimbals& w, QImage& image, QPoint from) {
-    if (const WaylandBlit* surface = ownSurface(w)) QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()) - from, surface->given());
+// What the play area's own surface shows, null while it is not shown.
+QImage ownSurfacePixels(const Tvimbals& w) {
+    const WaylandBlit* surface = ownSurface(w);
+    return surface ? surface->given() : QImage();
+}
+// Draws SURFACE, the play area's own surface, on IMAGE, a picture of the window's logical pixels
+// from FROM on.
+void drawOwnSurface(const Tvimbals& w, const QImage& surface, QImage& image, QPoint from) {
+    if (!surface.isNull()) QPainter(&image).drawImage(w.Image1->mapTo(&w, QPoint()) - from, surface);
 }
 // The X11 copy's tile on the server, to take away behind its back.
 xcb_pixmap_t x11Tile(const Tvimbals& w) {
@@ -180,6 +185,11 @@ struct Screen {
     // RECT is null.
     QImage shownIn(const QRect& rect = {}) const {
         QCoreApplication::processEvents();  // Qt's pending paints
+        return shownIn(rect, ownSurfacePixels(w));
+    }
+    // The same with SURFACE for what the play area's own surface shows: a copy of it, taken once
+    // for many places (a whole copy each is most of the test's time at two device pixels a pixel).
+    QImage shownIn(const QRect& rect, const QImage& surface) const {
         QImage image;
         if (windowSystem() == WindowSystem::X11) {
             image = rect.isNull() ? w.screen()->grabWindow(w.winId()).toImage()
@@ -190,7 +200,7 @@ struct Screen {
             image = rect.isNull() ? qtImage().copy() : qtImage().copy(toDevice(rect));
         }
         image.setDevicePixelRatio(ratio());
-        drawItsOwnSurface(w, image, rect.topLeft());
+        drawOwnSurface(w, surface, image, rect.topLeft());
         return image;
     }
     // The window as a fresh render shows it, all of it.
@@ -240,8 +250,10 @@ struct Screen {
         QImage got, want;
         qsizetype differs = 0;
         static_cast<void>(QTest::qWaitFor([&] {
+            QCoreApplication::processEvents();  // Qt's pending paints
+            const QImage surface = ownSurfacePixels(w);
             for (differs = 0; differs < places.size(); ++differs) {
-                std::tie(got, want) = common(shownIn(rects[differs]), fresh[differs]);
+                std::tie(got, want) = common(shownIn(rects[differs], surface), fresh[differs]);
                 if (got != want) return false;
             }
             return true;
