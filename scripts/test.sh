@@ -8,15 +8,16 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIRUDED_TESTS=ON -DZIRUDED_BENCH=ON
 cmake --build build -j "$jobs"
-# The storms (random input for a minute under each window manager) run once, sanitized, below.
-ctest --test-dir build --output-on-failure -j "$jobs" -LE storm
+# The soaks and storms (random input for a minute, watched for the sanitizers' reports) run once,
+# sanitized, below.
+ctest --test-dir build --output-on-failure -j "$jobs" -LE soak
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The end-to-end tests under openbox alone here: the other window managers ran above. The soak
-# and storm tests under each of theirs.
+# The end-to-end tests under openbox and weston alone here: the other window managers and
+# compositors ran above, on the same code. The soak and storm tests under each of theirs.
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRUDED_SANITIZE=ON -DZIRUDED_TESTS=ON -DZIRUDED_BENCH=OFF \
-  -DZIRUDED_E2E_WMS=openbox
+  -DZIRUDED_E2E_WMS=openbox -DZIRUDED_WAYLAND_COMPOSITORS=weston
 cmake --build build-sanitize -j "$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
