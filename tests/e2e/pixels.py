@@ -88,22 +88,48 @@ def colour(text):
     return parts
 
 
+def row_span(row, wanted, inside):
+    """First and last pixel index of ROW (RGB bytes) that is WANTED, or (INSIDE false) that is
+    not; None when none is. Byte searches and compares, not a loop over the pixels: the tests
+    ask this of every row of the screen, many times a second."""
+    n = len(row) // 3
+    if inside:
+        left = row.find(wanted)
+        while left % 3 and left != -1:
+            left = row.find(wanted, left + 1)
+        if left == -1:
+            return None
+        right = row.rfind(wanted)
+        while right % 3:
+            right = row.rfind(wanted, 0, right + 2)
+        return left // 3, right // 3
+    plain = wanted * n
+    if row == plain:
+        return None
+    lo, hi = 0, n  # the first pixel unlike WANTED: row[:3 lo] is plain, row[:3 hi] is not
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        lo, hi = (mid, hi) if row[: 3 * mid] == plain[: 3 * mid] else (lo, mid)
+    first = lo
+    lo, hi = 0, n  # the same from the right end
+    while hi - lo > 1:
+        mid = (lo + hi) // 2
+        lo, hi = (mid, hi) if row[len(row) - 3 * mid :] == plain[len(row) - 3 * mid :] else (lo, mid)
+    return first, n - 1 - lo
+
+
 def bbox(img, args):
     x0, y0, x1, y1 = img.clip(args.x0, args.y0, args.x1, args.y1)
     wanted = bytes(args.colour or args.not_colour)
     inside = args.colour is not None
     n = x1 - x0
-    outside_row = None if inside else wanted * n
     found = None
     for y in range(y0, y1):
         start = (y * img.width + x0) * 3
-        row = img.pixels[start : start + n * 3]
-        if row == outside_row:
+        span = row_span(img.pixels[start : start + n * 3], wanted, inside)
+        if span is None:
             continue
-        hits = [i for i in range(n) if (row[3 * i : 3 * i + 3] == wanted) == inside]
-        if not hits:
-            continue
-        left, right = x0 + hits[0], x0 + hits[-1]
+        left, right = x0 + span[0], x0 + span[1]
         if found is None:
             found = [left, y, right, y]
         else:

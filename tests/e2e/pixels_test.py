@@ -4,6 +4,7 @@ few looks at the screen allow, and when one of them shows at a place. BOARD_AFTE
 environment is the rules' prediction (tests/board_after)."""
 
 import os
+import random
 import subprocess
 import sys
 import unittest
@@ -88,6 +89,32 @@ class Reached(unittest.TestCase):
         for spans, most in cases:
             with self.subTest(spans=spans):
                 self.assertEqual(pixels.most_ticks([(a * MS, b * MS) for a, b in spans], 10), most)
+
+
+class RowSpan(unittest.TestCase):
+    NAVY, WHITE, GREEN = bytes([0, 0, 128]), bytes([255, 255, 255]), bytes([0, 128, 0])
+
+    @staticmethod
+    def one_by_one(row, wanted, inside):
+        hits = [i for i in range(len(row) // 3) if (row[3 * i : 3 * i + 3] == wanted) == inside]
+        return (hits[0], hits[-1]) if hits else None
+
+    def test_colours_across_two_pixels_are_not_a_pixel(self):
+        # 0,0 | 128,0 ... holds the bytes of navy across a pixel's edge.
+        row = bytes([255, 0, 0, 128, 0, 0]) + self.NAVY + bytes([0, 0, 0, 128, 255, 255])
+        self.assertEqual(pixels.row_span(row, self.NAVY, True), (2, 2))
+        self.assertEqual(pixels.row_span(row, self.NAVY, False), (0, 4))
+        self.assertIsNone(pixels.row_span(self.WHITE * 5, self.WHITE, False))
+        self.assertIsNone(pixels.row_span(self.WHITE * 5, self.NAVY, True))
+
+    def test_as_reading_pixel_by_pixel(self):
+        rng = random.Random(7)
+        for _ in range(3000):
+            row = b"".join(rng.choice([self.NAVY, self.WHITE, self.GREEN, bytes([0, 0, 0])]) for _ in range(rng.randint(1, 12)))
+            for wanted in (self.NAVY, self.WHITE):
+                for inside in (True, False):
+                    self.assertEqual(pixels.row_span(row, wanted, inside), self.one_by_one(row, wanted, inside),
+                                     (row.hex(), wanted.hex(), inside))
 
 
 if __name__ == "__main__":

@@ -292,8 +292,12 @@ xs_launch_logged() {  # APART PROGRAM ARGS...
     xs_log "launched $program${*:+ $*} (pid $XS_PID)"
 }
 
+# The harness's own Python scripts, standard library only: without the site packages, whose
+# loading is most of the cost of a call, and the polls make many.
+xs_python() { /usr/bin/python3 -S "$@"; }
+
 # Answers one question about a screenshot's pixels (pixels.py).
-xs_pixels() { /usr/bin/python3 "$XS_HERE/pixels.py" "$@"; }
+xs_pixels() { xs_python "$XS_HERE/pixels.py" "$@"; }
 
 # The windows that the window manager manages, in decimal.
 xs_client_list() {

@@ -14,12 +14,12 @@ ws_begin --seat
 log="$XS_DIR/protocol.log"
 QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 QT_LOGGING_RULES="ziruded.screen.info=true" "$@" >"$log" 2>&1
 status=$?
-python3 "$here/toplevels.py" others "$log"
+xs_python "$here/toplevels.py" others "$log"
 [ "$status" -eq 0 ] || xs_fail "$1 ended with status $status"
 if [ -n "$waits" ]; then
-    python3 "$here/toplevels.py" answered "$log" || xs_fail "a window was hidden before the compositor answered its last frame"
+    xs_python "$here/toplevels.py" answered "$log" || xs_fail "a window was hidden before the compositor answered its last frame"
 else
-    early=$(python3 "$here/toplevels.py" answered "$log" | wc -l)
+    early=$(xs_python "$here/toplevels.py" answered "$log" | wc -l)
     [ "$early" -gt 0 ] || xs_fail "no window was hidden with its last frame unanswered: the case Qt 6.4 crashed on was not reached"
     xs_log "Qt $WS_QT_VERSION: $early windows hidden with their last frame unanswered, and $1 went on"
 fi

@@ -41,8 +41,8 @@ paddle_at() { find_paddle && [ "$paddle_box" = "$1" ]; }
 start_game() {
     ws_launch "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
     log=$XS_LOG pid=$XS_PID
-    xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide || xs_fail "the windows were not shown"
-    xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" active "$log" ziruded || xs_fail "the main window is not active"
+    xs_poll "$XS_TIMEOUT" xs_python "$here/toplevels.py" shown "$log" ziruded Aide || xs_fail "the windows were not shown"
+    xs_poll "$XS_TIMEOUT" xs_python "$here/toplevels.py" active "$log" ziruded || xs_fail "the main window is not active"
     xs_poll "$XS_TIMEOUT" find_paddle || xs_fail "no paddle on the screen"
     xs_log "game $1: both windows shown, main window active, paddle at $paddle_box"
 }

@@ -23,9 +23,9 @@ cs_begin "$compositor"
 start_game() {
     ws_launch "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
     log=$XS_LOG pid=$XS_PID
-    xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" settled "$log" ziruded Aide ||
+    xs_poll "$XS_TIMEOUT" xs_python "$here/toplevels.py" settled "$log" ziruded Aide ||
         xs_fail "the compositor did not map both windows"
-    python3 "$here/toplevels.py" active "$log" ziruded || xs_fail "the main window is not the active one"
+    xs_python "$here/toplevels.py" active "$log" ziruded || xs_fail "the main window is not the active one"
     xs_log "game $1: both windows mapped, the main one active"
 }
 
@@ -44,7 +44,7 @@ xs_log "the speed key reached the scroll bar: $(commits_since "$from") pictures 
 cs_key ctrl+q
 expect_end "Ctrl+Q" 1
 
-surfaces() { local command=$1; shift; python3 "$here/surfaces.py" "$command" "$log" "$@"; }
+surfaces() { local command=$1; shift; xs_python "$here/surfaces.py" "$command" "$log" "$@"; }
 # The game's windows: the main one's client area 1019 x 506 under a menu bar 18 high; the help
 # window 621 x 282. Where Qt draws the frame (mutter), the surface's window geometry holds it: a
 # frame as wide on the left, right and bottom, the title bar above.
@@ -122,7 +122,7 @@ play_pointer() {
     xs_log "main window's surface at $ox $oy, its client area $dx $dy into it"
     main_to() { to_client ziruded "$ox" "$oy" "$dx" "$dy" "$1" "$2"; }
     repainted() {  # FROM X Y W H of the client area
-        python3 "$here/surfaces.py" damaged "$log" "$1" ziruded "$(($2 + dx))" "$(($3 + dy))" "$4" "$5"
+        xs_python "$here/surfaces.py" damaged "$log" "$1" ziruded "$(($2 + dx))" "$(($3 + dy))" "$4" "$5"
     }
     # At speed 0 the angel stands at its start place: a click on it sets the points to 0.
     from=$(wc -l <"$log")
@@ -156,7 +156,7 @@ play_pointer() {
     cs_click
     help_shown_anew() {
         tail -n "+$from" "$log" | grep -q "xdg_toplevel$WS_ID\.set_title(\"Aide\")" &&
-            surfaces alive Aide && python3 "$here/toplevels.py" active "$log" Aide
+            surfaces alive Aide && xs_python "$here/toplevels.py" active "$log" Aide
     }
     xs_poll "$XS_TIMEOUT" help_shown_anew || xs_fail "Aide did not show the help window anew, active"
     read -r hdx hdy <<<"$(client_offset Aide "$help_w" "$help_h")"
@@ -176,7 +176,7 @@ play_pointer() {
     xs_log "help window's surface at $hx $hy"
     to_client Aide "$hx" "$hy" "$hdx" "$hdy" "$((help_button[0] + help_button[2] / 2))" "$((help_button[1] + help_button[3] / 2))"
     cs_click
-    help_gone() { ! surfaces alive Aide && python3 "$here/toplevels.py" active "$log" ziruded; }
+    help_gone() { ! surfaces alive Aide && xs_python "$here/toplevels.py" active "$log" ziruded; }
     xs_poll "$XS_TIMEOUT" help_gone || xs_fail "the help window's Quitter did not hide it and give the main window back"
     xs_log "help: Aide showed it anew, its Quitter hid it"
 }

@@ -30,7 +30,7 @@ both_x_windows_viewable() {
 
 no_output_but_protocol() {
     local others
-    others=$(python3 "$here/toplevels.py" others "$1")
+    others=$(xs_python "$here/toplevels.py" others "$1")
     [ -z "$others" ] || { xs_log "the program printed:"; printf '%s\n' "$others" >&2; return 1; }
 }
 
@@ -43,7 +43,7 @@ xs_log "X windows on $WS_X_DISPLAY: ziruded $main, Aide $(viewable_windows "$x_p
 DISPLAY=$WS_X_DISPLAY xprop -id "$main" WM_CLASS | grep -q ziruded || xs_fail "the main window has no WM_CLASS of the game"
 # Headless weston gives no X window the focus, so no key reaches it: close it as a window
 # manager does.
-DISPLAY=$WS_X_DISPLAY python3 "$here/x_close.py" "$main"
+DISPLAY=$WS_X_DISPLAY xs_python "$here/x_close.py" "$main"
 xs_wait_exit "$x_pid" || xs_fail "closing the main window did not end the X client"
 [ "$XS_STATUS" -eq 0 ] || xs_fail "closed: exit status $XS_STATUS, not 0"
 [ ! -s "$log" ] || { cat "$log" >&2; xs_fail "the X client spoke Wayland or printed something"; }
@@ -54,9 +54,9 @@ dead=200
 while [ -e "/tmp/.X11-unix/X$dead" ] || [ -e "/tmp/.X$dead-lock" ]; do dead=$((dead + 1)); done
 ws_launch "$program" XDG_SESSION_TYPE=wayland DISPLAY=":$dead" WAYLAND_DEBUG=1
 log=$XS_LOG
-xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
+xs_poll "$XS_TIMEOUT" xs_python "$here/toplevels.py" shown "$log" ziruded Aide ||
     xs_fail "with DISPLAY=:$dead the windows did not reach the compositor"
-said=$(python3 "$here/toplevels.py" others "$log")
+said=$(xs_python "$here/toplevels.py" others "$log")
 grep -q "could not connect to display :$dead" <<<"$said" || xs_fail "Qt did not say why it left X"
 kill "$XS_PID"
 xs_wait_exit "$XS_PID" || xs_fail "the game did not end on SIGTERM"
@@ -65,7 +65,7 @@ xs_log "X display :$dead not answering: native Wayland client instead"
 # 2. A native Wayland client.
 ws_launch "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
 log=$XS_LOG w_pid=$XS_PID
-xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" shown "$log" ziruded Aide ||
+xs_poll "$XS_TIMEOUT" xs_python "$here/toplevels.py" shown "$log" ziruded Aide ||
     xs_fail "the two windows did not reach the compositor"
 xs_log "native: both toplevels configured by weston and drawn"
 # The compositor has taken both windows' first pictures: it released their buffers.
@@ -81,7 +81,7 @@ xs_wait_exit "$w_pid" || xs_fail "the native client outlived the compositor"
 [ "$XS_STATUS" -eq "$broken" ] ||
     xs_fail "after the compositor: exit status $XS_STATUS, not Qt $qt's $broken for a broken connection"
 # Qt may say it from its reading thread and from the main one: once or twice, nothing else.
-[ "$(python3 "$here/toplevels.py" others "$log" | sort -u)" = "The Wayland connection broke. Did the Wayland compositor die?" ] ||
+[ "$(xs_python "$here/toplevels.py" others "$log" | sort -u)" = "The Wayland connection broke. Did the Wayland compositor die?" ] ||
     xs_fail "after the compositor: more than Qt's line on the broken connection"
 xs_log "native: ended with Qt $qt's status $broken for a broken connection when weston stopped"
 xs_log "PASS"

@@ -27,17 +27,17 @@ right=0
 for ((start = 1; start <= starts; start++)); do
     ws_launch "$program" -u DISPLAY XDG_SESSION_TYPE=wayland WAYLAND_DEBUG=1
     log=$XS_LOG pid=$XS_PID
-    xs_poll "$XS_TIMEOUT" python3 "$here/toplevels.py" settled "$log" ziruded Aide ||
+    xs_poll "$XS_TIMEOUT" xs_python "$here/toplevels.py" settled "$log" ziruded Aide ||
         xs_fail "start $start: the compositor did not map both windows"
     [ "$(scales_told "$log")" = "$CS_SCALE" ] || xs_fail "start $start: the game was told scale $(scales_told "$log"), not $CS_SCALE"
-    if python3 "$here/toplevels.py" active "$log" ziruded; then
+    if xs_python "$here/toplevels.py" active "$log" ziruded; then
         right=$((right + 1))
     elif [ -z "$count" ]; then
         xs_fail "start $start of $starts under $compositor at scale $CS_SCALE: the main window is not the active one"
     else
         xs_log "start $start: the main window is not the active one"
     fi
-    others=$(python3 "$here/toplevels.py" others "$log")
+    others=$(xs_python "$here/toplevels.py" others "$log")
     [ -z "$others" ] || { printf '%s\n' "$others" >&2; xs_fail "start $start: the game printed something"; }
     xs_end "$pid"
 done

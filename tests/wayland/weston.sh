@@ -95,7 +95,7 @@ ws_expect_end() {
     local pid=$1 log=$2 what=$3 status=$4 others
     xs_wait_exit "$pid" || xs_fail "$what did not end the game"
     [ "$XS_STATUS" -eq "$status" ] || xs_fail "$what: exit status $XS_STATUS, not $status"
-    others=$(python3 "$WS_HERE/toplevels.py" others "$log")
+    others=$(xs_python "$WS_HERE/toplevels.py" others "$log")
     [ -z "$others" ] || { printf '%s\n' "$others" >&2; xs_fail "the game printed something"; }
     xs_log "$what ended the game with status $status, nothing printed"
 }
