@@ -114,10 +114,15 @@ storm_set_speed() {
         [ "$y" -ge "$HY" ] && [ "$y" -lt $((HY + HELP_H)) ] && xs_is_above "$help" "$main"; then
         soak_note "the help window covers the speed bar: its button hides it"
         soak_click $((HX + HELP_BUTTON_X + HELP_BUTTON_W / 2)) $((HY + HELP_BUTTON_Y + HELP_BUTTON_H / 2)) 1
-        xs_poll 5 storm_help_hidden || {
-            import -silent -window root "$XS_DIR/screen.png"
-            storm_fail "the help window's button does not hide it: stacking $(xs_stacking | tr '\n' ' '), active $(xs_active_window), main $main, help $help at $HX,$HY (screen in $XS_DIR/screen.png)"
-        }
+        if ! xs_poll 5 storm_help_hidden; then
+            # A window manager may raise the main window over it late (mutter started anew, after a
+            # click on the main window): the click then went to the main window, whose bar shows.
+            xs_is_above "$main" "$help" || {
+                import -silent -window root "$XS_DIR/screen.png"
+                storm_fail "the help window's button does not hide it: stacking $(xs_stacking | tr '\n' ' '), active $(xs_active_window), main $main, help $help at $HX,$HY (screen in $XS_DIR/screen.png)"
+            }
+            soak_note "the main window came above the help window first, and took the click"
+        fi
     fi
     soak_set_speed "$1"
 }
