@@ -34,10 +34,17 @@ for tool in debootstrap unshare ip; do
     }
 done
 
-if [ ! -e "$root/etc/debian_version" ]; then
+# Kept once debootstrap has made it whole: one that a stopped run left half-made is made anew,
+# its mounts undone first, so that rm stays inside it.
+made="$root/.debootstrap-done"
+if [ ! -e "$made" ]; then
     echo "== making a Debian $release chroot in $root"
-    "${sudo[@]}" rm -rf "$root"
+    for m in dev/shm dev/pts dev sys proc; do
+        mountpoint -q "$root/$m" && "${sudo[@]}" umount -l "$root/$m"
+    done
+    "${sudo[@]}" rm -rf --one-file-system "$root"
     "${sudo[@]}" debootstrap --variant=minbase "$release" "$root" "$(mirror)"
+    "${sudo[@]}" touch "$made"
 fi
 
 # Processes a test left behind would hold the mounts: end them with the chroot.
