@@ -348,7 +348,7 @@ void PlayAreaTest::playAreaTickByTick() {
     const ScreenLog log;
     Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testing::kMappedMs));
     Screen screen{w};
     QVERIFY(!screen.angel.isNull());
     w.ScrollBar1->setValue(speed);
@@ -400,7 +400,7 @@ void PlayAreaTest::playAreaTickByTick() {
 void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testing::kMappedMs));
     Screen screen{w};
     w.ScrollBar1->setValue(10);
     for (int tick = 0; tick < 3; ++tick) QVERIFY(testing::TimerProbe::tick(w));
@@ -410,7 +410,7 @@ void PlayAreaTest::movesWhileUnseenShowOnReturn() {
     QVERIFY(QTest::qWaitFor([&] { return !w.windowHandle()->isExposed(); }));
     testing::TimerProbe::runFor(w, 50);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testing::kMappedMs));
     const Placed at = w.board().Image1;
     QCOMPARE(w.Image1->place().topLeft(), QPoint(at.Left, at.Top));
     QVERIFY(screen.showsTheBoard(QStringLiteral("shown again")));
@@ -425,7 +425,7 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
         QSKIP("only an X server without a compositor loses the pixels of a covered window");
     Tvimbals w(nullptr, &testing::TestTime::clock);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowExposed(&w, testing::kMappedMs));
     Screen screen{w};
     w.ScrollBar1->setValue(10);
     QVERIFY(testing::TimerProbe::tick(w));
@@ -436,7 +436,7 @@ void PlayAreaTest::movesWhileCoveredShowOnUncover() {
     cover.setPalette(QPalette(Qt::black));
     cover.setGeometry(QRect(w.Image1->mapToGlobal(QPoint(0, 0)), kPlayArea.size()));
     cover.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    QVERIFY(QTest::qWaitForWindowExposed(&cover, testing::kMappedMs));
     const QRect middle = screen.inWindow(QRect(kPlayArea.center(), QSize(1, 1)));
     const auto middleShown = [&] { return screen.shownIn(middle).pixelColor(0, 0); };
     if (!QTest::qWaitFor([&] { return middleShown() == QColor(Qt::black); })) QCOMPARE(middleShown(), QColor(Qt::black));
@@ -481,7 +481,7 @@ struct X11Moves {
     // Shown, at speed 10, a few ticks on, through the X11 copy.
     bool started() {
         w.show();
-        if (!QTest::qWaitForWindowExposed(&w)) return false;
+        if (!QTest::qWaitForWindowExposed(&w, testing::kMappedMs)) return false;
         w.ScrollBar1->setValue(10);
         for (int tick = 0; tick < 3; ++tick)
             if (!testing::TimerProbe::tick(w)) return fails("the timer is asleep");

@@ -32,13 +32,17 @@ inline void failOnAnyWarningOnWayland() {
     if (onWayland()) QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
 }
 
+// How long a window may take to be shown: a window manager on a loaded machine can map one some
+// seconds late (seen past Qt's 5 s under openbox, with other tests on both cores).
+constexpr int kMappedMs = 30000;
+
 // Waits until WINDOW is the active window and has given the keyboard focus back to its
 // focus widget. Qt 6.4's qWaitForWindowActive() only waits for exposure, with a warning, on
 // Wayland, where activation comes when the compositor gives it, and a moment before the focus.
 inline bool waitForActive(QWidget* window) {
     return QTest::qWaitFor([window] {
         return window->isActiveWindow() && QApplication::focusWidget() == window->focusWidget();
-    });
+    }, kMappedMs);
 }
 
 // A press and a release of `button` at `pos` (window coordinates) at time `ms`.
