@@ -29,11 +29,12 @@ eval "$(cd "$src" && DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --ex
 map="-ffile-prefix-map=$build=."
 
 # With AUTOMOC_PATH_PREFIX, moc's files include the headers by name instead of by a path from
-# the build folder to the source folder, which no prefix map would remove.
+# the build folder to the source folder, which no prefix map would remove. No precompiled
+# headers: with them, GCC 14 (Debian 13) now and then gave two builds of one tree other bytes.
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$CFLAGS $CPPFLAGS $map" -DCMAKE_CXX_FLAGS="$CXXFLAGS $CPPFLAGS $map" \
   -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" \
-  -DCMAKE_AUTOMOC_PATH_PREFIX=ON \
+  -DCMAKE_AUTOMOC_PATH_PREFIX=ON -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
   -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
   -DZIRUDED_TESTS=OFF -DZIRUDED_BENCH=OFF >&2
 cmake --build "$build" >&2
