@@ -19,15 +19,16 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZIRUDED_SANITIZE=ON -DZIRUDED_TESTS=ON -DZIRUDED_BENCH=OFF \
   -DZIRUDED_E2E_WMS=openbox -DZIRUDED_WAYLAND_COMPOSITORS=weston
 cmake --build build-sanitize -j "$jobs"
-# The soaks and storms mostly wait on their input's pace: they run beside the others, and their
-# report follows.
+# The soaks and storms mostly wait on their input's pace, and a short fuzzing run of the rules
+# (clang, libFuzzer; `bash scripts/fuzz.sh 600` runs a long one) takes one core: both run beside
+# the others, and their reports follow.
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L soak >build-sanitize/soak.log 2>&1 &
 soak=$!
+bash scripts/fuzz.sh 30 >build-sanitize/fuzz.log 2>&1 &
+fuzz=$!
 status=0
 ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -LE soak || status=1
 wait "$soak" || status=1
-cat build-sanitize/soak.log
+wait "$fuzz" || status=1
+cat build-sanitize/soak.log build-sanitize/fuzz.log
 [ "$status" -eq 0 ]
-
-# A short fuzzing run of the rules (clang, libFuzzer); `bash scripts/fuzz.sh 600` runs a long one.
-bash scripts/fuzz.sh 30
