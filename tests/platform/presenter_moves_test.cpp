@@ -12,6 +12,7 @@
 #include "presenter.h"
 #include "waylandblit.h"
 #include "windowing.h"
+#include "windowpolicy.h"
 #include "x11.h"
 #include "x11blit.h"
 #include "xcbreply.h"
@@ -223,5 +224,12 @@ void PresenterMovesTest::theX11CopyGivesUpOnARefusedRequest() {
     QCOMPARE(outcome.why, "the X server refused one of its requests");
 }
 
-QTEST_MAIN(PresenterMovesTest)
+// QTEST_MAIN's, with the window system set up as the game sets it up: natively on Wayland, Qt's
+// plugin may otherwise hang as the application ends (waylandhide.h).
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    setUpWindowSystem(app);
+    PresenterMovesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "presenter_moves_test.moc"
