@@ -29,6 +29,7 @@ XS_DIR=
 XS_OWNER=
 XS_PIDS=()  # every process started and not yet waited for, in the order started
 XS_LAUNCHES=0
+XS_AT_END=  # a function of the script's, run at its end with its status, before its processes end
 
 xs_log() { printf '[%s] %s\n' "$(date +%T.%3N)" "$*" >&2; }
 
@@ -83,6 +84,7 @@ xs_cleanup() {
     local status=$?
     [ "$BASHPID" = "$XS_OWNER" ] || return 0  # a subshell ending: not the session's end
     set +e
+    [ -z "$XS_AT_END" ] || "$XS_AT_END" "$status"
     local i pids=("${XS_PIDS[@]}")
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         if [ "${pids[i]}" = "$XS_WM_PID" ]; then xs_end_wm; else xs_end "${pids[i]}"; fi

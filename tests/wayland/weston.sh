@@ -10,6 +10,9 @@
 # `ws_begin --seat` runs weston instead as a window of a private Xvfb (its X11 backend), whose
 # keyboard and pointer are weston's seat: xdotool on WS_SEAT_DISPLAY is then real input for
 # weston's clients.
+#
+# With WS_CRASH_NOTE naming a file, a session whose weston died of a crash writes the signal
+# there at its end (rerun_if_weston_crashed.sh reads it).
 
 WS_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../e2e/xsession.sh
@@ -39,6 +42,20 @@ ws_leak_list() {
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
 }
 
+# At the session's end with STATUS: a failure where weston died of a crash, not of the end the
+# script gave it, writes the signal to WS_CRASH_NOTE. A weston that crashed under the test is
+# dying by then: given a moment to be gone.
+ws_note_crash() {
+    [ "$1" -ne 0 ] && [ -n "${WS_CRASH_NOTE:-}" ] && [ -n "$WS_WESTON_PID" ] || return 0
+    xs_poll 5 xs_gone "$WS_WESTON_PID" || return 0
+    local status
+    wait "$WS_WESTON_PID"
+    status=$?
+    case $status in
+    132 | 134 | 135 | 136 | 139) echo "signal $((status - 128))" >"$WS_CRASH_NOTE" ;;  # ILL ABRT BUS FPE SEGV
+    esac
+}
+
 ws_socket_ready() { xs_gone "$WS_WESTON_PID" || [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ]; }
 
 ws_xwayland_announced() {
@@ -51,6 +68,7 @@ ws_xwayland_announced() {
 # Xvfb (WS_SEAT_DISPLAY), the size of its screen. Neither: headless.
 ws_begin() {
     xs_open wayland
+    XS_AT_END=ws_note_crash
     xs_private_session "$XS_DIR"
     unset DISPLAY XAUTHORITY QT_QPA_PLATFORM WAYLAND_DEBUG
     ws_leak_list
