@@ -88,6 +88,8 @@ case "${1:-}" in
     else
       case ", $(dpkg-deb -f "$deb" Depends), " in *", $abi, "*) ;; *) fail "Depends lacks $abi" ;; esac
     fi
+    twice=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//' | sort | uniq -d)
+    [ -z "$twice" ] || fail "Depends names twice: $twice"
     case ", $(dpkg-deb -f "$deb" Recommends), " in *", qt6-wayland, "*) ;; *) fail "does not recommend qt6-wayland" ;; esac
     zcat "$root/usr/share/doc/ziruded/changelog.Debian.gz" >"$3/changelog"
     version=$(dpkg-parsechangelog -l "$3/changelog" -S Version)
