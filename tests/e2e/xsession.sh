@@ -230,6 +230,27 @@ xs_start_keys_daemon() {
         xs_fail "kglobalacceld does not come up on the window manager's bus"
 }
 
+# openbox 3.6 takes the screen (sets its check window) early in its start, and its event loop
+# then waits on the X connection alone: what it read into its own queue meanwhile, a first
+# window's MapRequest among it, waits for the next event, and that window stays unmapped. Its
+# loop runs once it answers: its desktop names deleted, it sets them back; until then each look
+# changes a root property of ours, which wakes it.
+xs_desktop_names_set() { xprop -root _NET_DESKTOP_NAMES 2>/dev/null | grep -q ' = '; }
+xs_desktop_names_set_or_dead() { xs_gone "$XS_WM_PID" || xs_desktop_names_set; }
+xs_openbox_answers_or_dead() {
+    xs_desktop_names_set_or_dead && return 0
+    xprop -root -f _ZIRUDED_WAKE 32c -set _ZIRUDED_WAKE 1
+    return 1
+}
+
+xs_wait_openbox_loop() {
+    xs_poll "$XS_TIMEOUT" xs_desktop_names_set_or_dead || xs_fail "openbox names no desktops after $XS_TIMEOUT s"
+    xprop -root -remove _NET_DESKTOP_NAMES
+    xs_poll "$XS_TIMEOUT" xs_openbox_answers_or_dead ||
+        xs_fail "openbox's event loop does not answer after $XS_TIMEOUT s: the desktop names stay deleted"
+    xprop -root -remove _ZIRUDED_WAKE 2>/dev/null  # not there when the first look found the names back
+}
+
 # Starts the window manager XS_WM with its stock settings and waits until it manages the screen
 # (KWin, a Qt program, on Qt's X11 platform).
 xs_start_wm() {
@@ -256,6 +277,7 @@ xs_start_wm() {
     XS_WM_PID=$!
     xs_track "$XS_WM_PID"
     xs_poll "$XS_TIMEOUT" xs_wm_manages_or_dead || xs_fail "$XS_WM does not manage the screen after $XS_TIMEOUT s"
+    [ "$XS_WM" != openbox ] || xs_gone "$XS_WM_PID" || xs_wait_openbox_loop
     xs_gone "$XS_WM_PID" && xs_fail "$XS_WM ended as it started (see $log)"
     xs_log "$XS_WM manages $DISPLAY as '$(xs_wm_name)' (pid $XS_WM_PID)"
 }
