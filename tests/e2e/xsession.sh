@@ -124,13 +124,20 @@ xs_private_session() {
 
 xs_display_answers() { xdpyinfo >/dev/null 2>&1; }
 
+# Display N is held: its lock file names a process that runs. A server killed without its goodbye
+# leaves its lock file and socket behind, which the next X server on N removes itself.
+xs_display_held() {
+    local pid
+    pid=$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) && [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null
+}
+
 # Starts Xvfb with a screen of XS_SCREEN on the first free display from XS_DISPLAY_FROM on;
 # exports DISPLAY and XAUTHORITY. Another script may take the same number at the same moment:
 # Xvfb's lock file settles it, and the loser tries the next number.
 xs_start_display() {
     local n cookie
     for ((n = XS_DISPLAY_FROM; n < XS_DISPLAY_FROM + 100; n++)); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        xs_display_held "$n" && continue
         export DISPLAY=":$n" XAUTHORITY="$XS_DIR/Xauthority"
         cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
         : >>"$XAUTHORITY"
